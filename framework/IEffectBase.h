@@ -337,6 +337,5 @@ private:
   void ConvertOutputs(int nFrames, bool accumulate);
   // Editor glue: the only code that touches the editor's type.
   void PushParamToGUI(int paramIdx, double value, bool normalized);
-  void PrepGUIDraw();
   void DeleteGraphics();
 };
