@@ -1,0 +1,93 @@
+#pragma once
+// Resonant filter: four cascaded one-pole low-pass stages with feedback from the
+// difference of the first two stages into the first. Low-pass is taken after two
+// stages, high-pass and band-pass from the fourth; all four always run, so a mode
+// switch does not disturb the state. Cutoff is a normalised coefficient in 0..1.
+
+#include <cmath>
+#include <cstdint>
+
+enum FilterMode : int32_t
+{
+  kFilterLowPass = 0,
+  kFilterHighPass = 1,
+  kFilterBandPass = 2
+};
+
+class Filter
+{
+public:
+  // The owner writes cutoff, resonance and cutoff modulation and then calls
+  // updateFeedback (the setters below do both); the mode needs no update.
+  void setCutoff(double cutoff)
+  {
+    mCutoff = cutoff;
+    updateFeedback();
+  }
+  void setResonance(double resonance)
+  {
+    mResonance = resonance;
+    updateFeedback();
+  }
+  void setCutoffMod(double cutoffMod)
+  {
+    mCutoffMod = cutoffMod;
+    updateFeedback();
+  }
+  void setFilterMode(FilterMode mode) { mMode = mode; }
+
+  // The only division of the filter; grows without bound as the effective
+  // cutoff approaches its ceiling (101 at cutoff 0.99 and resonance 1).
+  void updateFeedback() { mFeedbackAmount = mResonance + mResonance / (1.0 - effectiveCutoff()); }
+
+  double process(double input)
+  {
+    const double c = effectiveCutoff();
+    mBuf[0] = ((mBuf[0] - mBuf[1]) * mFeedbackAmount + (input - mBuf[0])) * c + mBuf[0];
+    mBuf[1] = (mBuf[0] - mBuf[1]) * c + mBuf[1];
+    mBuf[2] = (mBuf[1] - mBuf[2]) * c + mBuf[2];
+    mBuf[3] = (mBuf[2] - mBuf[3]) * c + mBuf[3];
+    double output = 0.0;
+    switch (mMode)
+    {
+      case kFilterLowPass: output = mBuf[1]; break;
+      case kFilterHighPass: output = input - mBuf[3]; break;
+      case kFilterBandPass: output = mBuf[0] - mBuf[3]; break;
+      default: break;
+    }
+    // A non-finite sample (or a feedback that ran away) would otherwise stay in
+    // the stage memories forever. It goes out as it came in, and the memories
+    // start again from silence, so the next finite input is finite again. A
+    // non-finite value in any stage shows in the last one, which depends on all.
+    if (!std::isfinite(mBuf[3]))
+      mBuf[0] = mBuf[1] = mBuf[2] = mBuf[3] = 0.0;
+    return output;
+  }
+
+  // Cutoff plus modulation, at most 0.99 (also for a sum that is not a number)
+  // and at least 0.01.
+  double effectiveCutoff() const
+  {
+    double c = mCutoff + mCutoffMod;
+    if (!(c <= 0.99))
+      c = 0.99;
+    if (c < 0.01)
+      c = 0.01;
+    return c;
+  }
+
+  double getCutoff() const { return mCutoff; }
+  double getResonance() const { return mResonance; }
+  FilterMode getFilterMode() const { return mMode; }
+  double getFeedbackAmount() const { return mFeedbackAmount; }
+  double getCutoffMod() const { return mCutoffMod; }
+  double getStage(int i) const { return (i >= 0 && i < 4) ? mBuf[i] : 0.0; }
+
+private:
+  double mCutoff = 0.99;
+  double mResonance = 0.0;
+  FilterMode mMode = kFilterLowPass;
+  double mFeedbackAmount = 0.0;
+  double mBuf[4] = {0.0, 0.0, 0.0, 0.0}; // outputs of the four stages
+  double mCutoffMod = 0.0;
+};
