@@ -21,6 +21,7 @@ public:
       return false;
     return mMidiQueue.Add(msg);
   }
+  bool onMessageReceived(const IMidiMsg* pMsg) { return pMsg && onMessageReceived(*pMsg); }
 
   // Handles every message due at the current sample, then counts the sample.
   void advance()

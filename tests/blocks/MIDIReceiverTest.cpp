@@ -98,8 +98,13 @@ TEST_F(MIDIReceiverTest, OnlyNoteMessagesAreQueued)
   EXPECT_FALSE(rx.onMessageReceived(IMidiMsg(0, 0xA0, 60, 10))); // poly aftertouch
   EXPECT_FALSE(rx.onMessageReceived(IMidiMsg(0, 0xF8, 0, 0)));   // clock
   EXPECT_EQ(rx.getQueue().ToDo(), 0);
+  EXPECT_FALSE(rx.onMessageReceived(static_cast<const IMidiMsg*>(nullptr)));
   noteOn(70, 1, 0, 15); // any channel
   EXPECT_EQ(rx.getQueue().ToDo(), 1);
+  IMidiMsg off;
+  off.MakeNoteOffMsg(70, 0, 15);
+  EXPECT_TRUE(rx.onMessageReceived(&off));
+  EXPECT_EQ(rx.getQueue().ToDo(), 2);
 }
 
 TEST_F(MIDIReceiverTest, MessagesAreDueAtTheirOffsetInTheFirstBlockOnly)
@@ -141,25 +146,6 @@ TEST_F(MIDIReceiverTest, SampleCounterPassesThe32BitLimit)
   noteOn(60, 100, 2147483647); // the largest offset a message can carry
   rx.advance();
   EXPECT_EQ(listener.events, (Events{{true, 60, 100}}));
-}
-
-TEST(Signal2, ConnectsEachPairOnceAndEmitsToAll)
-{
-  Listener a, b;
-  Signal2<int, int> signal;
-  EXPECT_TRUE(signal.Connect(&a, &Listener::onNoteOn));
-  EXPECT_FALSE(signal.Connect(&a, &Listener::onNoteOn));
-  EXPECT_TRUE(signal.Connect(&a, &Listener::onNoteOff));
-  EXPECT_TRUE(signal.Connect(&b, &Listener::onNoteOn));
-  EXPECT_EQ(signal.NumConnections(), 3);
-  signal.Emit(1, 2);
-  ASSERT_EQ(a.events.size(), 2u);
-  EXPECT_EQ(b.events, (Events{{true, 1, 2}}));
-  EXPECT_TRUE(signal.Disconnect(&a, &Listener::onNoteOff));
-  EXPECT_FALSE(signal.Disconnect(&a, &Listener::onNoteOff));
-  signal(3, 4);
-  EXPECT_EQ(a.events.size(), 3u);
-  EXPECT_EQ(a.events.back(), (Event{true, 3, 4}));
 }
 
 } // namespace

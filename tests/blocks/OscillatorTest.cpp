@@ -82,9 +82,9 @@ TEST(Oscillator, RampFallsFromPlusOneThroughZero)
   EXPECT_NEAR(osc.nextSample(), 0.99f * b, 1e-9);      // raw 0 at phase pi
 }
 
-TEST(Oscillator, RampSmoothedTowardItsCycleMean)
+TEST(Oscillator, SlowRampCrossesZeroAtHalfCycle)
 {
-  // A slow ramp tracks the raw shape within the smoother's lag.
+  // A slow ramp tracks the raw shape within the smoother's lag of about 100 samples.
   Oscillator osc = running(kOscSaw, 1.0);
   double v = 0.0;
   for (int i = 0; i < 22050; ++i)
