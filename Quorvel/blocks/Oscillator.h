@@ -27,6 +27,12 @@ public:
     updateIncrement();
   }
   void updateIncrement() { mPhaseIncrement = (mFrequency + mFrequency) * mPI / mSampleRate; }
+  // Follows the host's sample rate: the same frequency at the new rate.
+  void setSampleRate(double sampleRate)
+  {
+    mSampleRate = sampleRate;
+    updateIncrement();
+  }
   // Back to phase 0; the smoothed value stays.
   void setStartPosition() { mPhase = 0.0; }
   // A muted oscillator returns 0.0 and does not advance.
@@ -63,6 +69,23 @@ public:
     if (!(mPhase < mTwoPI))
       wrapPhase();
     return value;
+  }
+
+  // Advances exactly as nextSample does, without evaluating the sine: for a
+  // caller that would multiply the sample by a depth of 0. Ramp and square still
+  // run their smoother, whose state outlives the sample.
+  void skipSample()
+  {
+    if (mMuted)
+      return;
+    if (mMode != kOscSine)
+    {
+      nextSample();
+      return;
+    }
+    mPhase += mPhaseIncrement;
+    if (!(mPhase < mTwoPI))
+      wrapPhase();
   }
 
   OscillatorMode getMode() const { return mMode; }

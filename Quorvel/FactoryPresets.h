@@ -1,0 +1,18 @@
+#pragma once
+// The factory programs as data: a name and the 42 parameter values in index order,
+// written the way they read in the preset list (first twenty values, the sixteen
+// step switches as digits, the last six values).
+
+struct FactoryPreset
+{
+  const char* name;
+  double head[20];   // "Amplitude Attack" .. "LFO Filter Type"
+  const char* steps; // "Step Seq 1" .. "Step Seq 16", one '0' or '1' each
+  double tail[6];    // "Step On Off" .. "Dry Wet"
+};
+
+constexpr int kNumFactoryPresets = 27;
+extern const FactoryPreset factoryPresets[kNumFactoryPresets];
+
+// Value of parameter idx (0..41) in a factory preset.
+double FactoryPresetValue(const FactoryPreset& preset, int idx);

@@ -1,0 +1,112 @@
+#pragma once
+// Quorvel: a tempo-synced step gate. A sixteen-step sequencer locked to the
+// host's bar restarts an amplitude and a filter envelope on every step that is
+// switched on; the audio runs through a resonant filter whose cutoff follows the
+// filter envelope and an LFO, its level follows the amplitude envelope and a
+// second LFO, and the result is mixed with the dry signal. In MIDI mode the
+// sequencer rests and notes (or the "Push!!" button) open and close the gate.
+//
+// The class holds the whole engine state; the work is split by subject:
+//   Quorvel.cpp           construction, host notifications, note callbacks
+//   QuorvelRender.cpp     the render loop: host transport, bar position
+//   QuorvelSequencer.cpp  the per-sample step sequencer and gate stage
+//   QuorvelParams.cpp     the parameter table, CreateParams, OnParamChange
+//   QuorvelPresets.cpp    the factory programs
+
+#include <cstdint>
+
+#include "Quorvel/blocks/EnvelopeGenerator.h"
+#include "Quorvel/blocks/Filter.h"
+#include "Quorvel/blocks/MIDIReceiver.h"
+#include "Quorvel/blocks/Oscillator.h"
+#include "Quorvel/QuorvelParams.h"
+#include "framework/ITimeInfo.h"
+#include "framework/vst2/IEffectVST.h"
+
+class IControl;
+
+class Quorvel : public IEffectVST
+{
+public:
+  explicit Quorvel(IInstanceInfo instanceInfo);
+  ~Quorvel() override;
+
+  void Reset() override;
+  void OnParamChange(int paramIdx) override;
+  void ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames) override;
+  void OnIdle() override;
+  void ProcessMidiMsg(IMidiMsg* pMsg) override;
+  void OnHostIdentified() override;
+
+  // Connected to the MIDI receiver's note signals.
+  void onNoteOn(int noteNumber, int velocity);
+  void onNoteOff(int noteNumber, int velocity);
+
+private:
+  void CreatePresets();
+  void CreateParams();
+  void CreateGraphics();
+
+  // Per sample, sequencer first.
+  void sequencer();
+  void effectStage(const double* inL, const double* inR, double* outL, double* outR);
+
+  // Takes the host's transport at the start of a block and derives the bar
+  // position, the bar length and the step timing from it.
+  void beginBlock();
+  // The sequencer's sample counts for the current tempo, rate and step settings.
+  void updateStepTiming();
+  // rate x (1.5 if triple) x tempo x 0.5 / 60 with the tempo known now.
+  void setAmpLFOFrequency();
+  void setFilterLFOFrequency();
+  // Brings the sample-based blocks and the sequencer to the host's current rate.
+  void applySampleRate();
+
+  // ---- Engine state ----------------------------------------------------------
+  bool mStepOn[kNumSteps] = {true, true, false, false, false, true, false, false,
+                             false, false, false, false, false, false, false, false};
+  int32_t mNumSteps = 16;
+  Filter mFilterL;
+  Filter mFilterR;
+  EnvelopeGenerator mAmpEnv;
+  EnvelopeGenerator mFilterEnv;
+  MIDIReceiver mMIDIReceiver;
+  Oscillator mFilterLFO;
+  Oscillator mAmpLFO;
+  double mFilterLFODepth = 0.0;
+  double mAmpLFODepth = 0.0;
+  double mDryWet = 1.0;
+  ITimeInfo mTimeInfo;
+  int32_t mSamplesPerBar = 0;
+  int32_t mSeqSampleRate = 44100;
+  double mTempo = 120.0;
+  double mFilterEnvAmount = 1.0;
+  int32_t mBarPos = 0;
+  int32_t mCurrentStep = 0;
+  bool mStepTriggered = false;
+  int32_t mStepLedIdx[kNumSteps] = {};
+  IControl* mStepLeds[kNumSteps] = {};
+  int32_t mShownStep = 0;
+  int32_t mMidiMode = 0;
+  bool mRetrigger = false;
+  bool mReleased = false;
+  bool mAmpLFOTriple = false;
+  bool mFilterLFOTriple = false;
+  int32_t mAmpLFORate = 4;
+  int32_t mFilterLFORate = 4;
+  float mFade = 1.0f;
+  double mNoteLength = 1.0;
+  double mStepSpeed = 4.0;
+
+  // ---- Derived values --------------------------------------------------------
+  // The tempo each LFO's frequency was last computed with; a block that brings a
+  // different tempo recomputes it, so tempo-synced LFOs follow tempo changes.
+  double mAmpLFOTempo = 0.0;
+  double mFilterLFOTempo = 0.0;
+  // Step timing, recomputed whenever one of its inputs changes (tempo, sequencer
+  // rate, "Arp Speed", "Seq Note Len"): a 1/64 note, the step length, and the
+  // position in the step at which the gate closes.
+  int32_t mSixtyFourth = 0;
+  int32_t mStepLength = 0;
+  double mGateCloseAt = 0.0;
+};
