@@ -41,14 +41,15 @@ bool RAS_MemBitmap::resize(int w, int h)
   }
 
   // The byte count is held in an int: sizes beyond that count as failed allocations.
-  const long long need = alignedSpan(w, mLineAlignMask) * h * 4;
-  const bool fits = need <= (long long)INT_MAX - kSlackBytes;
+  const long long span = alignedSpan(w, mLineAlignMask);
+  const bool fits = span <= ((long long)INT_MAX - kSlackBytes) / 4 / h;
+  const long long need = fits ? span * h * 4 : 0;
   if (mBits && fits && mAllocated >= need) return true;
 
   if (mBits) {
     const long long grown = need + need / 4;
     void* p = nullptr;
-    if (grown <= (long long)INT_MAX - kSlackBytes) p = std::realloc(mBits, (size_t)(grown + kSlackBytes));
+    if (fits && grown <= (long long)INT_MAX - kSlackBytes) p = std::realloc(mBits, (size_t)(grown + kSlackBytes));
     if (p) {
       mBits = (RAS_Pixel*)p;
       mAllocated = (int)grown;
@@ -108,8 +109,7 @@ bool RAS_SysBitmap::resize(int w, int h)
     return false;
   }
 
-  const long long bytes = span * h * 4;
-  void* p = bytes <= (long long)INT_MAX ? std::calloc((size_t)bytes + kSlackBytes, 1) : nullptr;
+  void* p = span <= (long long)INT_MAX / 4 / h ? std::calloc((size_t)(span * h * 4 + kSlackBytes), 1) : nullptr;
   if (!p) {
     mAllocSpan = mAllocHeight = 0;
     return true;

@@ -9,9 +9,8 @@
 # because the raster library finds it through a weak reference that does not
 # pull archive members in. The file list is taken when CMake configures; a
 # changed PNG regenerates the table at build time.
-set(QV_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/QvEmbedGenerate.cmake)
-
 function(qv_embed_resources target)
+  set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/QvEmbedGenerate.cmake)
   cmake_parse_arguments(ARG "" "DIR;FUNCTION;BUNDLE_ID" "" ${ARGN})
   if(NOT ARG_DIR)
     message(FATAL_ERROR "qv_embed_resources(${target}): DIR is required")
@@ -33,8 +32,8 @@ function(qv_embed_resources target)
   add_custom_command(
     OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DFUNCTION=${ARG_FUNCTION} -DBUNDLE_ID=${ARG_BUNDLE_ID}
-            "-DFILES=${pngs}" -P ${QV_EMBED_SCRIPT}
-    DEPENDS ${pngs} ${QV_EMBED_SCRIPT}
+            "-DFILES=${pngs}" -P ${script}
+    DEPENDS ${pngs} ${script}
     COMMENT "Embedding ${ARG_DIR} into ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
