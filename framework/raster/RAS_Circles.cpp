@@ -106,8 +106,11 @@ void RAS_FillCircle(RAS_IBitmap* bmp, double cx, double cy, double r, RAS_Pixel 
 {
   Painter p(bmp, color, alpha, mode);
   if (!p.ok() || !std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(r) || r < 0.0) return;
-  const double outer = r + 0.5;
-  const double inner = antiAlias ? r - 0.5 : outer;  // inside it every pixel is fully covered
+  // Plain: every pixel within r + 0.5. Anti-aliased: full cover up to r,
+  // fading to nothing at r + 1, so both reach equally far on average (and a
+  // pixel at distance r, such as a rounded corner's edge, is solid in both).
+  const double outer = antiAlias ? r + 1.0 : r + 0.5;
+  const double inner = antiAlias ? r : outer;
   long long y0, y1;
   if (!Painter::clipRange(cy - outer, cy + outer, p.height(), &y0, &y1)) return;
   for (long long y = y0; y <= y1; ++y) {

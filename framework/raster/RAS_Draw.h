@@ -29,7 +29,8 @@ void RAS_Arc(RAS_IBitmap* bmp, double cx, double cy, double r, double minAngle, 
              float alpha, int mode, bool antiAlias);
 void RAS_Circle(RAS_IBitmap* bmp, double cx, double cy, double r, RAS_Pixel color, float alpha, int mode,
                 bool antiAlias);
-// Every pixel within r + 0.5 of the centre (anti-aliased: a one-pixel soft edge).
+// Every pixel within r + 0.5 of the centre (anti-aliased: solid to r, a soft
+// edge from r to r + 1).
 void RAS_FillCircle(RAS_IBitmap* bmp, double cx, double cy, double r, RAS_Pixel color, float alpha, int mode,
                     bool antiAlias);
 
