@@ -201,13 +201,17 @@ std::vector<uint8_t> MakeBankBytes(PluginHost& plugin) {
 }
 
 bool ApplyProgramBytes(PluginHost& plugin, const std::vector<uint8_t>& b, std::string* error) {
-  if (b.size() < kProgramHeader || !MagicAt(b, 0, "CcnK")) {
+  if (!MagicAt(b, 0, "CcnK")) {
     *error = "not a program file (no CcnK header)";
     return false;
   }
   if (!MagicAt(b, 8, "FxCk") && !MagicAt(b, 8, "FPCh")) {
     *error = MagicAt(b, 8, "FxBk") || MagicAt(b, 8, "FBCh") ? "this is a bank file; load it with --fxb"
                                                             : "not a program file (unknown kind)";
+    return false;
+  }
+  if (b.size() < kProgramHeader) {
+    *error = "program file is cut short";
     return false;
   }
   const uint32_t version = GetU32(b.data() + 12);
@@ -243,13 +247,17 @@ bool ApplyProgramBytes(PluginHost& plugin, const std::vector<uint8_t>& b, std::s
 }
 
 bool ApplyBankBytes(PluginHost& plugin, const std::vector<uint8_t>& b, std::string* error) {
-  if (b.size() < kBankHeader || !MagicAt(b, 0, "CcnK")) {
+  if (!MagicAt(b, 0, "CcnK")) {
     *error = "not a bank file (no CcnK header)";
     return false;
   }
   if (!MagicAt(b, 8, "FxBk") && !MagicAt(b, 8, "FBCh")) {
     *error = MagicAt(b, 8, "FxCk") || MagicAt(b, 8, "FPCh") ? "this is a program file; load it with --fxp"
                                                             : "not a bank file (unknown kind)";
+    return false;
+  }
+  if (b.size() < kBankHeader) {
+    *error = "bank file is cut short";
     return false;
   }
   if (!CheckOwner(plugin, b, error)) return false;

@@ -104,8 +104,17 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions* o, std
       inlineValue = true;
     }
     static const char* const kFlags[] = {"--stopped", "--double", "--json", "--quiet", "--playing"};
-    bool isFlag = false;
+    static const char* const kValued[] = {"--plugin", "--input", "--output", "--format", "--sample-rate", "--bars",
+                                          "--tail", "--block", "--bpm", "--timesig", "--start-bar", "--start-ppq",
+                                          "--program", "--param", "--param-normalized", "--fxp", "--fxb",
+                                          "--save-fxp", "--save-fxb", "--midi", "--plot"};
+    bool isFlag = false, isValued = false;
     for (const char* f : kFlags) isFlag = isFlag || arg == f;
+    for (const char* f : kValued) isValued = isValued || arg == f;
+    if (!isFlag && !isValued) {
+      *error = "unknown option '" + arg + "' (see --help)";
+      return false;
+    }
     if (isFlag) {
       if (inlineValue) {
         *error = "option " + arg + " takes no value";

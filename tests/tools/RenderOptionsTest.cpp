@@ -1,0 +1,101 @@
+// The command line: every option form, and a clear error for each bad one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/render/RenderOptions.h"
+
+using qvrender::RenderOptions;
+
+namespace {
+
+bool Parse(std::vector<std::string> args, RenderOptions* o, std::string* error) {
+  args.insert(args.begin(), "quorvel-render");
+  std::vector<const char*> argv;
+  for (auto& a : args) argv.push_back(a.c_str());
+  return qvrender::ParseRenderOptions(static_cast<int>(argv.size()), argv.data(), o, error);
+}
+
+TEST(RenderOptions, ReadsEveryOption) {
+  RenderOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--plugin", "p.so", "--input", "in.wav", "--output=out.flac", "--format", "24", "--bpm=140.5",
+                     "--timesig", "7/8", "--start-bar", "3", "--stopped", "--program", "Chill", "--param",
+                     "Filter Cutoff=0.4", "--param-normalized", "8=0.5", "--fxp", "a.fxp", "--fxb", "b.fxb",
+                     "--save-fxp", "c.fxp", "--save-fxb", "d.fxb", "--midi", "n.txt", "--block", "64", "--double",
+                     "--tail", "1.5", "--plot", "p.png", "--quiet"},
+                    &o, &error))
+      << error;
+  EXPECT_EQ(o.command, RenderOptions::ECommand::kRender);
+  EXPECT_EQ(o.plugin, "p.so");
+  EXPECT_EQ(o.output, "out.flac");
+  EXPECT_EQ(o.format, qvrender::ESampleFormat::kPCM24);
+  EXPECT_DOUBLE_EQ(o.tempo, 140.5);
+  EXPECT_EQ(o.numerator, 7);
+  EXPECT_EQ(o.denominator, 8);
+  EXPECT_TRUE(o.hasStartBar);
+  EXPECT_EQ(o.startBar, 3.0);
+  EXPECT_FALSE(o.playing);
+  EXPECT_EQ(o.program, "Chill");
+  ASSERT_EQ(o.params.size(), 2u);
+  EXPECT_EQ(o.params[0].parameter, "Filter Cutoff");
+  EXPECT_EQ(o.params[0].value, "0.4");
+  EXPECT_FALSE(o.params[0].normalized);
+  EXPECT_EQ(o.params[1].parameter, "8");
+  EXPECT_TRUE(o.params[1].normalized);
+  EXPECT_EQ(o.saveFxb, "d.fxb");
+  EXPECT_EQ(o.blockSize, 64);
+  EXPECT_TRUE(o.doublePrecision);
+  EXPECT_EQ(o.tailSeconds, 1.5);
+  EXPECT_TRUE(o.quiet);
+}
+
+TEST(RenderOptions, InfoAndHelp) {
+  RenderOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"info", "--plugin", "x.so", "--json"}, &o, &error)) << error;
+  EXPECT_EQ(o.command, RenderOptions::ECommand::kInfo);
+  EXPECT_TRUE(o.json);
+  ASSERT_TRUE(Parse({"--help"}, &o, &error));
+  EXPECT_EQ(o.command, RenderOptions::ECommand::kHelp);
+}
+
+struct BadCase {
+  std::vector<std::string> args;
+  const char* message;
+};
+
+class BadOptions : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadOptions, GiveAClearError) {
+  RenderOptions o;
+  std::string error;
+  EXPECT_FALSE(Parse(GetParam().args, &o, &error));
+  EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadOptions,
+    ::testing::Values(BadCase{{"--input", "a.wav"}, "no --output"}, BadCase{{"--output", "o.wav", "--frobnicate"},
+                                                                            "unknown option '--frobnicate'"},
+                      BadCase{{"--output", "o.wav", "--bpm"}, "needs a value"},
+                      BadCase{{"--output", "o.wav", "--bpm", "fast"}, "bad value 'fast' for --bpm"},
+                      BadCase{{"--output", "o.wav", "--bpm", "0"}, "--bpm"},
+                      BadCase{{"--output", "o.wav", "--timesig", "7"}, "--timesig"},
+                      BadCase{{"--output", "o.wav", "--timesig", "7/6"}, "power of two"},
+                      BadCase{{"--output", "o.wav", "--block", "0"}, "--block"},
+                      BadCase{{"--output", "o.wav", "--format", "12"}, "--format"},
+                      BadCase{{"--output", "o.wav", "--tail", "-1"}, "--tail"},
+                      BadCase{{"--output", "o.wav", "--start-bar", "0"}, "--start-bar"},
+                      BadCase{{"--output", "o.wav", "--start-bar", "2", "--start-ppq", "4"}, "not both"},
+                      BadCase{{"--output", "o.wav", "--param", "Cutoff"}, "NAME=VALUE"},
+                      BadCase{{"--output", "o.wav", "--param", "=3"}, "NAME=VALUE"},
+                      BadCase{{"--output", "o.wav", "--double=yes"}, "takes no value"},
+                      BadCase{{"--output", "o.wav", "stray"}, "unexpected argument 'stray'"},
+                      BadCase{{"--output", "o.wav", "--json"}, "only applies to 'info'"},
+                      BadCase{{"info", "--output", "o.wav"}, "does not apply to 'info'"},
+                      BadCase{{"--output", ""}, "needs a value"}));
+
+}  // namespace
