@@ -297,7 +297,9 @@ public:
   std::recursive_mutex& GetMutex() { return mMutex; }
 
 protected:
-  // The first preset that holds no state yet; null when every preset is taken.
+  // The first preset that holds no state yet, its chunk emptied for filling (a
+  // bank may have marked a preset uninitialised and left bytes in it); null when
+  // every preset is taken.
   IPreset* GetNextUninitializedPreset();
 
   std::vector<std::unique_ptr<ChannelIO>> mChannelIO;

@@ -32,7 +32,13 @@ double ReadTypedArg(const IParam* param, va_list* pArgs)
 IPreset* IEffectBase::GetNextUninitializedPreset()
 {
   for (auto& preset : mPresets)
-    if (!preset->mInitialized) return preset.get();
+  {
+    if (!preset->mInitialized)
+    {
+      preset->mChunk.Clear();
+      return preset.get();
+    }
+  }
   return nullptr;
 }
 

@@ -425,3 +425,21 @@ TEST(Presets, DeveloperDumps)
   none.DumpPresetBlob(dir.Path("none.txt").c_str());
   EXPECT_FALSE(std::ifstream(dir.Path("none.txt")).good());
 }
+
+TEST(Bank, PresetMarkedFreeByABankIsRefilledWhole)
+{
+  Fx fx;
+  fx.RestorePreset(1);  // the current preset is restored after a bank load
+  ByteChunk bank;
+  fx.SerializePresets(&bank);
+  // Entry 0 says "no state": its 336 bytes are gone from the bank, the flag is 0.
+  ByteChunk edited;
+  edited.PutBytes(bank.GetBytesPtr(), 4 + 8);
+  edited.PutBytes("\x00", 1);
+  edited.PutBytes(bank.GetBytesPtr() + 4 + 8 + 1 + 336, bank.Size() - (4 + 8 + 1 + 336));
+  EXPECT_EQ(fx.UnserializePresets(&edited, 0), edited.Size());
+  EXPECT_FALSE(fx.GetPreset(0)->mInitialized);
+  fx.MakeDefaultPreset("Fresh", 1);
+  EXPECT_STREQ(fx.GetPresetName(0), "Fresh");
+  EXPECT_EQ(fx.GetPreset(0)->mChunk.Size(), 336);
+}
