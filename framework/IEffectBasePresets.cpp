@@ -128,10 +128,18 @@ void IEffectBase::EnsureDefaultPreset()
 
 void IEffectBase::PruneUninitializedPresets()
 {
+  // The current preset stays current at its new index; if it goes, the first does.
+  const IPreset* current = GetPreset(mCurrentPresetIdx);
   std::vector<std::unique_ptr<IPreset>> kept;
+  int newCurrent = 0;
   for (auto& preset : mPresets)
-    if (preset->mInitialized) kept.push_back(std::move(preset));
+  {
+    if (!preset->mInitialized) continue;
+    if (preset.get() == current) newCurrent = static_cast<int>(kept.size());
+    kept.push_back(std::move(preset));
+  }
   mPresets.swap(kept);
+  mCurrentPresetIdx = newCurrent;
 }
 
 bool IEffectBase::RestorePreset(int idx)

@@ -281,6 +281,7 @@ TEST(Presets, UninitialisedPresetBecomesAUserPreset)
   fx.PruneUninitializedPresets();
   ASSERT_EQ(fx.NPresets(), 3);
   EXPECT_STREQ(fx.GetPresetName(2), "user preset 3");
+  EXPECT_EQ(fx.GetCurrentPresetIdx(), 2);  // still the same preset
 
   char name[kMaxPresetNameLen];
   IEffectBase::MakeDefaultUserPresetName(nullptr, name);
