@@ -273,6 +273,7 @@ TEST(Primitives, ExtremeArgumentsNeverWriteOutOfBounds)
   fillTagged(src);
   for (double v : vals) {
     const int iv = std::isfinite(v) ? (int)std::max(std::min(v, 2147483647.0), -2147483648.0) : 0;
+    const int niv = iv == INT_MIN ? INT_MAX : -iv;
     for (bool aa : {false, true}) {
       RAS_Line(&b, v, 3, 4, v, kWhite, 0.7f, SA, aa);
       RAS_Circle(&b, 4, 3, v, kWhite, 1.0f, 0, aa);
@@ -284,10 +285,10 @@ TEST(Primitives, ExtremeArgumentsNeverWriteOutOfBounds)
       RAS_RoundRect(&b, iv, iv, iv, 5, iv, kWhite, 1.0f, 0, aa);
       RAS_RoundRect(&b, 1, 1, INT_MAX, INT_MAX, INT_MAX, kWhite, 1.0f, 0, aa);
     }
-    RAS_FillTriangle(&b, iv, 0, 4, iv, -iv, 6, kWhite, 1.0f, 0);
+    RAS_FillTriangle(&b, iv, 0, 4, iv, niv, 6, kWhite, 1.0f, 0);
     RAS_BlitScaled(&b, &src, iv, iv, 7, 7, 0, 0, 5, 5, 1.0f, RAS_BLIT_FILTER_BILINEAR);
     RAS_BlitScaled(&b, &src, 0, 0, INT_MAX, 3, iv, 0, INT_MAX, 5, 1.0f, 0);
-    RAS_BlitScaled(&b, &src, -3, -3, 4, 4, -iv, iv, 3, 3, 1.0f, RAS_BLIT_FILTER_BILINEAR);
+    RAS_BlitScaled(&b, &src, -3, -3, 4, 4, niv, iv, 3, 3, 1.0f, RAS_BLIT_FILTER_BILINEAR);
     RAS_RotateBlit(&b, &src, iv, 1, 5, 5, v, false, 1.0f, RAS_BLIT_FILTER_BILINEAR, v, 0);
     RAS_RotateBlit(&b, &src, 1, iv, 5, 5, 0.3, false, 1.0f, 0, 0, v);
     RAS_RotateBlit(&b, &src, -2, -2, INT_MAX, INT_MAX, 1.0, true, 1.0f, RAS_BLIT_FILTER_BILINEAR);
