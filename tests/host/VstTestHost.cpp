@@ -139,23 +139,28 @@ intptr_t VstTestHost::SetChunk(bool program, const std::vector<uint8_t>& bytes) 
                   copy.empty() ? nullptr : copy.data());
 }
 
-void VstTestHost::ResolveFrames(int& frames, int available) const {
-  if (frames < 0) frames = available;
+void VstTestHost::ProcessReplacing(AudioBuffers<float>& in, AudioBuffers<float>& out) {
+  ProcessReplacing(in, out, in.Frames());
 }
 
-void VstTestHost::ProcessReplacing(AudioBuffers<float>& in, AudioBuffers<float>& out, int frames) {
-  ResolveFrames(frames, in.Frames());
-  mEffect->processReplacing(mEffect, in.Pointers(), out.Pointers(), frames);
+void VstTestHost::ProcessAccumulating(AudioBuffers<float>& in, AudioBuffers<float>& out) {
+  ProcessAccumulating(in, out, in.Frames());
 }
 
-void VstTestHost::ProcessAccumulating(AudioBuffers<float>& in, AudioBuffers<float>& out, int frames) {
-  ResolveFrames(frames, in.Frames());
-  mEffect->process(mEffect, in.Pointers(), out.Pointers(), frames);
+void VstTestHost::ProcessDouble(AudioBuffers<double>& in, AudioBuffers<double>& out) {
+  ProcessDouble(in, out, in.Frames());
 }
 
-void VstTestHost::ProcessDouble(AudioBuffers<double>& in, AudioBuffers<double>& out, int frames) {
-  ResolveFrames(frames, in.Frames());
-  mEffect->processDoubleReplacing(mEffect, in.Pointers(), out.Pointers(), frames);
+void VstTestHost::ProcessReplacing(AudioBuffers<float>& in, AudioBuffers<float>& out, int32_t frames) {
+  if (mEffect) mEffect->processReplacing(mEffect, in.Pointers(), out.Pointers(), frames);
+}
+
+void VstTestHost::ProcessAccumulating(AudioBuffers<float>& in, AudioBuffers<float>& out, int32_t frames) {
+  if (mEffect) mEffect->process(mEffect, in.Pointers(), out.Pointers(), frames);
+}
+
+void VstTestHost::ProcessDouble(AudioBuffers<double>& in, AudioBuffers<double>& out, int32_t frames) {
+  if (mEffect) mEffect->processDoubleReplacing(mEffect, in.Pointers(), out.Pointers(), frames);
 }
 
 intptr_t VstTestHost::SendMidi(int32_t deltaFrames, uint8_t status, uint8_t data1, uint8_t data2) {

@@ -161,7 +161,7 @@ class VstTestHost {
   bool TextOverrun() const { return mTextOverrun; }
 
   // Programs and chunks.
-  intptr_t SetProgram(int idx) { return Dispatch(effSetProgram, 0, idx); }
+  intptr_t SetProgram(intptr_t idx) { return Dispatch(effSetProgram, 0, idx); }
   int GetProgram() { return static_cast<int>(Dispatch(effGetProgram)); }
   intptr_t SetProgramName(const char* name) { return Dispatch(effSetProgramName, 0, 0, const_cast<char*>(name)); }
   // effGetChunk copied out (empty when the plug-in answers 0).
@@ -172,10 +172,15 @@ class VstTestHost {
   float GetParameter(int idx) { return mEffect->getParameter(mEffect, idx); }
   void SetParameter(int idx, float v) { mEffect->setParameter(mEffect, idx, v); }
 
-  // Processing through the record's callbacks; frames = in.Frames() unless given.
-  void ProcessReplacing(AudioBuffers<float>& in, AudioBuffers<float>& out, int frames = -1);
-  void ProcessAccumulating(AudioBuffers<float>& in, AudioBuffers<float>& out, int frames = -1);
-  void ProcessDouble(AudioBuffers<double>& in, AudioBuffers<double>& out, int frames = -1);
+  // Processing through the record's callbacks, in.Frames() frames; the overloads
+  // with a frame count pass it on as given (also 0, negative, or more than the
+  // buffers hold: the test's responsibility).
+  void ProcessReplacing(AudioBuffers<float>& in, AudioBuffers<float>& out);
+  void ProcessAccumulating(AudioBuffers<float>& in, AudioBuffers<float>& out);
+  void ProcessDouble(AudioBuffers<double>& in, AudioBuffers<double>& out);
+  void ProcessReplacing(AudioBuffers<float>& in, AudioBuffers<float>& out, int32_t frames);
+  void ProcessAccumulating(AudioBuffers<float>& in, AudioBuffers<float>& out, int32_t frames);
+  void ProcessDouble(AudioBuffers<double>& in, AudioBuffers<double>& out, int32_t frames);
 
   // MIDI to the plug-in: one effProcessEvents call with the events given.
   intptr_t SendMidi(int32_t deltaFrames, uint8_t status, uint8_t data1, uint8_t data2);
@@ -212,7 +217,6 @@ class VstTestHost {
                                void* ptr, float opt);
   intptr_t Answer(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
   std::string TextQuery(int32_t opcode, int32_t index, int bufferSize, intptr_t* result = nullptr);
-  void ResolveFrames(int& frames, int available) const;
 
   void* mModule = nullptr;
   AEffect* mEffect = nullptr;

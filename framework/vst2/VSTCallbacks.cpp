@@ -1,0 +1,117 @@
+// The effect record's processing and parameter entries. Each holds the instance
+// mutex for its whole duration, so the render loop never runs at the same time as
+// a dispatcher request or a parameter change; none lets an exception reach the host.
+
+#include <mutex>
+#include <type_traits>
+
+#include "framework/Log.h"
+#include "framework/vst2/DenormalGuard.h"
+#include "framework/vst2/IEffectVST.h"
+
+namespace {
+
+IEffectVST* InstanceOf(AEffect* pEffect)
+{
+  return pEffect ? static_cast<IEffectVST*>(pEffect->object) : nullptr;
+}
+
+}  // namespace
+
+template <typename T>
+void IEffectVST::Process(T** inputs, T** outputs, int32_t nFrames, bool accumulate)
+{
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  if (DoesMIDI()) CallHost(audioMasterWantMidi);
+  // An empty (or negative) block has nothing to render; the render loop only ever
+  // sees blocks with samples in them.
+  if (nFrames <= 0) return;
+  DenormalGuard denormals;
+  // The base treats a missing pointer array or channel pointer as silence in and
+  // a discarded output, and grows its scratch buffers when the host hands over
+  // more frames than it announced.
+  AttachInputBuffers(0, NInChannels(), inputs, nFrames);
+  AttachOutputBuffers(0, NOutChannels(), outputs);
+  if constexpr (std::is_same<T, double>::value)
+    ProcessBuffers(0.0, nFrames);
+  else if (accumulate)
+    ProcessBuffersAccumulating(0.0f, nFrames);
+  else
+    ProcessBuffers(0.0f, nFrames);
+}
+
+void IEffectVST::VSTProcess(AEffect* pEffect, float** inputs, float** outputs, int32_t nFrames)
+{
+  IEffectVST* _this = InstanceOf(pEffect);
+  if (!_this) return;
+  try
+  {
+    _this->Process(inputs, outputs, nFrames, true);
+  }
+  catch (...)
+  {
+  }
+}
+
+void IEffectVST::VSTProcessReplacing(AEffect* pEffect, float** inputs, float** outputs,
+                                     int32_t nFrames)
+{
+  IEffectVST* _this = InstanceOf(pEffect);
+  if (!_this) return;
+  try
+  {
+    _this->Process(inputs, outputs, nFrames, false);
+  }
+  catch (...)
+  {
+  }
+}
+
+void IEffectVST::VSTProcessDoubleReplacing(AEffect* pEffect, double** inputs, double** outputs,
+                                           int32_t nFrames)
+{
+  IEffectVST* _this = InstanceOf(pEffect);
+  if (!_this) return;
+  try
+  {
+    _this->Process(inputs, outputs, nFrames, false);
+  }
+  catch (...)
+  {
+  }
+}
+
+float IEffectVST::VSTGetParameter(AEffect* pEffect, int32_t idx)
+{
+  IEffectVST* _this = InstanceOf(pEffect);
+  if (!_this) return 0.0f;
+  try
+  {
+    std::lock_guard<std::recursive_mutex> lock(_this->mMutex);
+    Trace(__func__, __LINE__, "%d", idx);
+    if (idx < 0 || idx >= _this->NParams()) return 0.0f;
+    return static_cast<float>(_this->GetParam(idx)->GetNormalized());
+  }
+  catch (...)
+  {
+    return 0.0f;
+  }
+}
+
+void IEffectVST::VSTSetParameter(AEffect* pEffect, int32_t idx, float value)
+{
+  IEffectVST* _this = InstanceOf(pEffect);
+  if (!_this) return;
+  try
+  {
+    std::lock_guard<std::recursive_mutex> lock(_this->mMutex);
+    Trace(__func__, __LINE__, "%d:%f", idx, value);
+    if (idx < 0 || idx >= _this->NParams()) return;
+    _this->GUISetParameterFromPlug(idx, value, true);
+    _this->GetParam(idx)->SetNormalized(value);
+    _this->OnParamChange(idx);
+  }
+  catch (...)
+  {
+  }
+}

@@ -1,0 +1,140 @@
+// MIDI and SysEx in through effProcessEvents (also damaged lists), and everything
+// the instance sends back: MIDI and SysEx out, automation, edit and program notices.
+
+#include <cstring>
+
+#include "tests/vst2/Vst2Fixture.h"
+
+namespace vst2test {
+namespace {
+
+VstMidiEvent Midi(int32_t delta, uint8_t status, uint8_t d1, uint8_t d2)
+{
+  VstMidiEvent e;
+  std::memset(&e, 0, sizeof(e));
+  e.type = kVstMidiType;
+  e.byteSize = sizeof(e);
+  e.deltaFrames = delta;
+  e.midiData[0] = static_cast<char>(status);
+  e.midiData[1] = static_cast<char>(d1);
+  e.midiData[2] = static_cast<char>(d2);
+  return e;
+}
+
+VstMidiSysexEvent SysEx(int32_t delta, const uint8_t* data, int32_t size)
+{
+  VstMidiSysexEvent e;
+  std::memset(&e, 0, sizeof(e));
+  e.type = kVstSysExType;
+  e.byteSize = sizeof(e);
+  e.deltaFrames = delta;
+  e.dumpBytes = size;
+  e.sysexDump = reinterpret_cast<char*>(const_cast<uint8_t*>(data));
+  return e;
+}
+
+VstEvent* AsEvent(void* e) { return static_cast<VstEvent*>(e); }
+
+TEST_F(Vst2Test, NoteOnReachesTheEffectWithItsOffsetAndChannel)
+{
+  // The base effect passes MIDI through: what arrives is what it received.
+  EXPECT_EQ(host.SendMidi(12, 0x93, 60, 100), 1);
+  const std::vector<qvtest::SentEvent> sent = host.SentEvents();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].type, kVstMidiType);
+  EXPECT_EQ(sent[0].byteSize, 32);
+  EXPECT_EQ(sent[0].deltaFrames, 12);
+  EXPECT_EQ(sent[0].midi[0], 0x93);
+  EXPECT_EQ(sent[0].midi[1], 60);
+  EXPECT_EQ(sent[0].midi[2], 100);
+  EXPECT_EQ(sent[0].midi[3], 0);
+}
+
+TEST_F(Vst2Test, EventsArriveInListOrderSkippingNullAndUnknownOnes)
+{
+  VstMidiEvent a = Midi(0, 0x90, 60, 1), b = Midi(5, 0x80, 60, 0);
+  const uint8_t dump[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+  VstMidiSysexEvent x = SysEx(3, dump, sizeof(dump));
+  VstEvent unknown;
+  std::memset(&unknown, 0, sizeof(unknown));
+  unknown.type = 3;
+  EXPECT_EQ(host.SendEvents({AsEvent(&a), nullptr, AsEvent(&unknown), AsEvent(&x), AsEvent(&b)}), 1);
+
+  const std::vector<qvtest::SentEvent> sent = host.SentEvents();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[0].midi[0], 0x90);
+  EXPECT_EQ(sent[1].type, kVstSysExType);
+  EXPECT_EQ(sent[1].byteSize, 48);
+  EXPECT_EQ(sent[1].deltaFrames, 3);
+  EXPECT_EQ(sent[1].sysex, std::vector<uint8_t>(dump, dump + sizeof(dump)));
+  EXPECT_EQ(sent[2].midi[0], 0x80);
+  EXPECT_EQ(sent[2].deltaFrames, 5);
+}
+
+TEST_F(Vst2Test, EmptyAndDamagedEventListsAreHarmless)
+{
+  EXPECT_EQ(host.SendEvents({}), 1);
+  EXPECT_EQ(host.Dispatch(effProcessEvents, 0, 0, nullptr), 0);
+
+  // A list that claims a negative number of events is refused outright.
+  VstMidiEvent a = Midi(0, 0x90, 60, 1);
+  struct
+  {
+    VstEvents head;
+    VstEvent* more[2];
+  } list;
+  std::memset(&list, 0, sizeof(list));
+  list.head.numEvents = -3;
+  list.head.events[0] = AsEvent(&a);
+  EXPECT_EQ(host.Dispatch(effProcessEvents, 0, 0, &list), 0);
+
+  // SysEx dumps that cannot be read as declared are dropped, the rest delivered.
+  const uint8_t dump[] = {0xF0, 0xF7};
+  VstMidiSysexEvent nullDump = SysEx(0, nullptr, 5), negative = SysEx(0, dump, -1),
+                    empty = SysEx(0, nullptr, 0);
+  EXPECT_EQ(host.SendEvents({AsEvent(&nullDump), AsEvent(&negative), AsEvent(&empty), AsEvent(&a)}), 1);
+
+  const std::vector<qvtest::SentEvent> sent = host.SentEvents();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].type, kVstSysExType);  // the empty dump
+  EXPECT_EQ(sent[0].dumpBytes, 0);
+  EXPECT_EQ(sent[1].type, kVstMidiType);
+  // And the instance carries on.
+  EXPECT_EQ(host.SendMidi(1, 0x90, 61, 1), 1);
+  EXPECT_EQ(host.SentEvents().size(), 3u);
+}
+
+TEST_F(Vst2Test, EditorGestureSendsBeginAutomateEnd)
+{
+  host.Start();
+  host.ClearRecords();
+  EXPECT_EQ(host.SendMidi(0, 0xB0, 20, 7), 1);  // the effect moves parameter 7 to 0.5
+  const std::vector<qvtest::EditNotice> edits = host.EditNotices();
+  ASSERT_EQ(edits.size(), 2u);
+  EXPECT_TRUE(edits[0].begin);
+  EXPECT_EQ(edits[0].index, 7);
+  EXPECT_FALSE(edits[1].begin);
+  EXPECT_EQ(edits[1].index, 7);
+  const std::vector<qvtest::AutomationCall> automation = host.Automation();
+  ASSERT_EQ(automation.size(), 1u);
+  EXPECT_EQ(automation[0].index, 7);
+  EXPECT_EQ(automation[0].value, 0.5f);
+  EXPECT_EQ(host.GetParameter(7), 0.5f);
+
+  // The order of the three calls as the host saw them.
+  std::vector<int32_t> order;
+  for (const qvtest::HostCall& c : host.Calls())
+    if (c.opcode == audioMasterBeginEdit || c.opcode == audioMasterAutomate || c.opcode == audioMasterEndEdit)
+      order.push_back(c.opcode);
+  EXPECT_EQ(order, (std::vector<int32_t>{audioMasterBeginEdit, audioMasterAutomate, audioMasterEndEdit}));
+}
+
+TEST_F(Vst2Test, ProgramChangeNoticeAsksTheHostToUpdateItsDisplay)
+{
+  EXPECT_EQ(host.DisplayUpdates(), 0);
+  host.SendMidi(0, 0xB0, 21, 0);
+  EXPECT_EQ(host.DisplayUpdates(), 1);
+}
+
+}  // namespace
+}  // namespace vst2test

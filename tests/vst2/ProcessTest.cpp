@@ -1,0 +1,233 @@
+// The three processing callbacks (bit-exact pass-through, accumulation, hosts
+// that break the rules), get/set parameter, and entries from two threads.
+
+#include <xmmintrin.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <thread>
+
+#include "tests/vst2/Vst2Fixture.h"
+
+namespace vst2test {
+namespace {
+
+enum class Mode
+{
+  kReplacing32,
+  kAccumulating32,
+  kDouble64
+};
+
+const char* ModeName(Mode m)
+{
+  switch (m)
+  {
+    case Mode::kReplacing32: return "32-bit replacing";
+    case Mode::kAccumulating32: return "32-bit accumulating";
+    default: return "64-bit";
+  }
+}
+
+// Full-range normal values, zeros and signs; no denormals (those are flushed).
+template <typename T>
+void FillRandom(qvtest::AudioBuffers<T>& b, unsigned seed)
+{
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::uniform_int_distribution<int> exponent(-60, 60);
+  for (int c = 0; c < b.Channels(); ++c)
+    for (int s = 0; s < b.Frames(); ++s)
+      b[c][s] = s % 97 == 0 ? T(0) : static_cast<T>(std::ldexp(unit(rng), exponent(rng)));
+}
+
+// Runs one block in the given mode on random input; checks the output bit for bit.
+void ExpectPassThrough(qvtest::VstTestHost& host, Mode mode, int frames, unsigned seed)
+{
+  SCOPED_TRACE(testing::Message() << ModeName(mode) << ", " << frames << " frames");
+  if (mode == Mode::kDouble64)
+  {
+    qvtest::AudioBuffers<double> in(2, frames), out(2, frames);
+    FillRandom(in, seed);
+    out.Fill(-99.0);
+    host.ProcessDouble(in, out);
+    for (int c = 0; c < 2; ++c)
+      EXPECT_EQ(std::memcmp(in[c].data(), out[c].data(), frames * sizeof(double)), 0) << "channel " << c;
+    return;
+  }
+  qvtest::AudioBuffers<float> in(2, frames), out(2, frames), expected(2, frames);
+  FillRandom(in, seed);
+  if (mode == Mode::kAccumulating32)
+  {
+    FillRandom(out, seed + 1);
+    for (int c = 0; c < 2; ++c)
+      for (int s = 0; s < frames; ++s) expected[c][s] = out[c][s] + in[c][s];
+    host.ProcessAccumulating(in, out);
+  }
+  else
+  {
+    expected = in;
+    out.Fill(-99.0f);
+    host.ProcessReplacing(in, out);
+  }
+  for (int c = 0; c < 2; ++c)
+    EXPECT_EQ(std::memcmp(expected[c].data(), out[c].data(), frames * sizeof(float)), 0) << "channel " << c;
+}
+
+class Vst2ProcessTest : public Vst2Test, public testing::WithParamInterface<Mode>
+{
+};
+
+TEST_P(Vst2ProcessTest, PassesAudioBitExactly)
+{
+  host.Start(44100.0f, 512);
+  unsigned seed = 1;
+  for (int frames : {1, 2, 63, 512, 1024})
+    ExpectPassThrough(host, GetParam(), frames, seed++);
+}
+
+TEST_P(Vst2ProcessTest, BeforeOpenAndBeforeMainsOn)
+{
+  // No dispatcher request at all yet, then opened but never resumed.
+  ExpectPassThrough(host, GetParam(), 256, 7);
+  host.Open();
+  ExpectPassThrough(host, GetParam(), 256, 8);
+}
+
+TEST_P(Vst2ProcessTest, MoreFramesThanAnnounced)
+{
+  host.Start(48000.0f, 64);
+  ExpectPassThrough(host, GetParam(), 5000, 9);
+  ExpectPassThrough(host, GetParam(), 64, 10);
+  host.SetBlockSize(0);
+  ExpectPassThrough(host, GetParam(), 300, 11);
+}
+
+TEST_P(Vst2ProcessTest, EmptyAndNegativeBlocksTouchNothing)
+{
+  host.Start();
+  for (int frames : {0, -1, -4096})
+  {
+    qvtest::AudioBuffers<double> inD(2, 8), outD(2, 8);
+    qvtest::AudioBuffers<float> inF(2, 8), outF(2, 8);
+    inD.Fill(1.0);
+    outD.Fill(-5.0);
+    inF.Fill(1.0f);
+    outF.Fill(-5.0f);
+    switch (GetParam())
+    {
+      case Mode::kReplacing32: host.ProcessReplacing(inF, outF, frames); break;
+      case Mode::kAccumulating32: host.ProcessAccumulating(inF, outF, frames); break;
+      case Mode::kDouble64: host.ProcessDouble(inD, outD, frames); break;
+    }
+    for (int c = 0; c < 2; ++c)
+      for (int s = 0; s < 8; ++s)
+      {
+        ASSERT_EQ(outD[c][s], -5.0);
+        ASSERT_EQ(outF[c][s], -5.0f);
+      }
+  }
+  EXPECT_EQ(Diag(kDiagBlocks), "0 0");  // the render loop never saw an empty block
+  ExpectPassThrough(host, GetParam(), 16, 12);
+}
+
+TEST_P(Vst2ProcessTest, AsksForMidiEveryCallAndRestoresTheHostsFloatingPointState)
+{
+  host.Start();
+  const unsigned csr = _mm_getcsr();
+  for (int i = 0; i < 3; ++i) ExpectPassThrough(host, GetParam(), 32, 20 + i);
+  EXPECT_EQ(_mm_getcsr(), csr);
+  EXPECT_EQ(host.CountCalls(audioMasterWantMidi), 3);
+  EXPECT_EQ(Diag(kDiagBlocks), "3 32");
+}
+
+INSTANTIATE_TEST_SUITE_P(AllPrecisions, Vst2ProcessTest,
+                         testing::Values(Mode::kReplacing32, Mode::kAccumulating32, Mode::kDouble64));
+
+TEST_F(Vst2Test, DenormalInputIsFlushedDuringProcessing)
+{
+  host.Start();
+  qvtest::AudioBuffers<float> in(2, 4), out(2, 4);
+  in.Fill(1e-40f);  // a float denormal
+  in[1][2] = 0.5f;
+  host.ProcessReplacing(in, out);
+  EXPECT_EQ(out[0][0], 0.0f);
+  EXPECT_EQ(out[1][2], 0.5f);
+}
+
+TEST_F(Vst2Test, MissingHostBuffersReadAsSilenceAndAreNotWritten)
+{
+  host.Start();
+  float in0[8], out0[8];
+  for (int s = 0; s < 8; ++s) in0[s] = 0.25f * s;
+  float* ins[2] = {in0, nullptr};
+  float* outs[2] = {out0, nullptr};
+  host.Effect()->processReplacing(host.Effect(), ins, outs, 8);
+  for (int s = 0; s < 8; ++s) EXPECT_EQ(out0[s], 0.25f * s);
+  // Whole arrays missing.
+  host.Effect()->processReplacing(host.Effect(), nullptr, outs, 8);
+  for (int s = 0; s < 8; ++s) EXPECT_EQ(out0[s], 0.0f);
+  host.Effect()->processReplacing(host.Effect(), ins, nullptr, 8);
+  host.Effect()->processDoubleReplacing(host.Effect(), nullptr, nullptr, 8);
+  ExpectPassThrough(host, Mode::kReplacing32, 8, 30);
+}
+
+TEST_F(Vst2Test, GetAndSetParameterUseNormalisedValues)
+{
+  host.SetParameter(3, 0.375f);
+  EXPECT_EQ(host.GetParameter(3), 0.375f);
+  // A stepped parameter rounds: Steps 1..16 at 0.5 is 8.5, rounded up to 9.
+  host.SetParameter(kSteps, 0.5f);
+  EXPECT_EQ(host.ParamDisplay(kSteps), "9");
+  EXPECT_FLOAT_EQ(host.GetParameter(kSteps), 8.0f / 15.0f);
+  // Each change reaches the effect; the host is not told back.
+  const int changes = DiagInt(kDiagParamChanges);
+  host.SetParameter(4, 0.5f);
+  EXPECT_EQ(DiagInt(kDiagParamChanges), changes + 1);
+  EXPECT_EQ(host.CountCalls(audioMasterAutomate), 0);
+}
+
+TEST_F(Vst2Test, ParameterIndexOutsideTheParametersIsIgnored)
+{
+  const std::vector<uint8_t> state = host.GetChunk(true);
+  const int changes = DiagInt(kDiagParamChanges);
+  for (int32_t idx : {-1, kNumParams, 0x7FFFFFFF, -0x7FFFFFFF - 1})
+  {
+    EXPECT_EQ(host.GetParameter(idx), 0.0f) << idx;
+    host.SetParameter(idx, 0.9f);
+  }
+  EXPECT_EQ(host.GetChunk(true), state);
+  EXPECT_EQ(DiagInt(kDiagParamChanges), changes);
+}
+
+TEST_F(Vst2Test, HostThreadsMayProcessAndConfigureAtTheSameTime)
+{
+  host.Start(44100.0f, 128);
+  const std::vector<uint8_t> bank = host.GetChunk(false);
+  std::thread audio([this] {
+    qvtest::AudioBuffers<float> in(2, 128), out(2, 128);
+    FillRandom(in, 3);
+    for (int i = 0; i < 400; ++i)
+    {
+      host.ProcessReplacing(in, out);
+      ASSERT_EQ(std::memcmp(in[0].data(), out[0].data(), 128 * sizeof(float)), 0);
+      host.SetParameter(i % kNumParams, static_cast<float>(i % 10) / 10.0f);
+    }
+  });
+  for (int i = 0; i < 100; ++i)
+  {
+    host.SetProgram(i % kNumPresets);
+    host.SendMidi(i % 64, 0x90, 60, 100);
+    host.ParamDisplay(i % kNumParams);
+    if (i % 10 == 0)
+    {
+      EXPECT_EQ(host.SetChunk(false, bank), 1);
+    }
+  }
+  audio.join();
+  EXPECT_EQ(host.SetChunk(false, bank), 1);
+}
+
+}  // namespace
+}  // namespace vst2test
