@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -21,6 +22,18 @@ void fillPattern(RAS_IBitmap& b)
   for (int y = 0; y < b.getHeight(); ++y)
     for (int x = 0; x < b.getWidth(); ++x)
       RAS_RowPtr(&b, y)[x] = RAS_MakePixel((x * 7 + y) & 255, x & 255, y & 255, (x ^ y) & 255);
+}
+
+// Like a knob picture: opaque inside, transparent around, soft at the rim.
+void fillDisc(RAS_IBitmap& b)
+{
+  const double c = b.getWidth() / 2.0, r = c - 2.0;
+  for (int y = 0; y < b.getHeight(); ++y)
+    for (int x = 0; x < b.getWidth(); ++x) {
+      const double d = std::hypot(x + 0.5 - c, y % b.getWidth() + 0.5 - c);
+      const int a = d < r ? 255 : (d < r + 1.0 ? (int)(255 * (r + 1.0 - d)) : 0);
+      RAS_RowPtr(&b, y)[x] = RAS_MakePixel(a, x * 4 & 255, y * 3 & 255, 90);
+    }
 }
 
 void BM_MemcpyRows(benchmark::State& state)
@@ -64,7 +77,7 @@ void BM_Scaled(benchmark::State& state)
 {
   const int mode = (int)state.range(0);
   RAS_MemBitmap src(48, 48 * 16), dst(kW, kH);
-  fillPattern(src);
+  fillDisc(src);
   for (auto _ : state) {
     // A knob frame enlarged twice over.
     RAS_BlitScaled(&dst, &src, 10, 10, 96, 96, 0, 48, 48, 48, 1.0f, mode);
@@ -79,7 +92,7 @@ void BM_Rotated(benchmark::State& state)
 {
   const int mode = (int)state.range(0);
   RAS_MemBitmap src(64, 64), dst(kW, kH);
-  fillPattern(src);
+  fillDisc(src);
   double angle = 0.0;
   for (auto _ : state) {
     RAS_RotateBlit(&dst, &src, 100, 100, 64, 64, angle, true, 1.0f, mode);

@@ -18,16 +18,31 @@ namespace {
 // the edges of what they surround.
 inline RAS_Pixel mix(const RAS_Pixel* taps, const uint32_t* w, int n)
 {
-  uint64_t wa = 0, wsum = 0, c[4] = {0, 0, 0, 0}, plain[4] = {0, 0, 0, 0};
+  // Most taps come from solid regions: with four equal alphas and full
+  // weights the alpha weighting cancels and shifts do.
+  if (n == 4 && w[0] + w[1] + w[2] + w[3] == 65536 && ((taps[0] ^ taps[1]) & 0xFF) == 0 &&
+      ((taps[0] ^ taps[2]) & 0xFF) == 0 && ((taps[0] ^ taps[3]) & 0xFF) == 0) {
+    const uint32_t w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3];
+    const RAS_Pixel t0 = taps[0], t1 = taps[1], t2 = taps[2], t3 = taps[3];
+    RAS_Pixel out = t0 & 0xFF;
+    for (int k = 8; k < 32; k += 8) {
+      const uint32_t c =
+          (w0 * (t0 >> k & 0xFF) + w1 * (t1 >> k & 0xFF) + w2 * (t2 >> k & 0xFF) + w3 * (t3 >> k & 0xFF) + 32768) >> 16;
+      out |= c << k;
+    }
+    return out;
+  }
+  // 32 bits suffice: at most 65536 x 255 x 255 plus rounding.
+  uint32_t wa = 0, wsum = 0, c[4] = {0, 0, 0, 0}, plain[4] = {0, 0, 0, 0};
   for (int i = 0; i < n; ++i) {
     if (!w[i]) continue;
     const uint8_t* b = (const uint8_t*)&taps[i];
-    const uint64_t ta = (uint64_t)w[i] * b[0];
+    const uint32_t ta = w[i] * b[0];
     wa += ta;
     wsum += w[i];
     for (int k = 1; k < 4; ++k) {
       c[k] += ta * b[k];
-      plain[k] += (uint64_t)w[i] * b[k];
+      plain[k] += w[i] * b[k];
     }
   }
   if (!wsum) return 0;
@@ -37,6 +52,16 @@ inline RAS_Pixel mix(const RAS_Pixel* taps, const uint32_t* w, int n)
   RAS_Pixel p;
   std::memcpy(&p, out, 4);
   return p;
+}
+
+// Weights of the four taps (top left, top right, bottom left, bottom right)
+// for fractions fx, fy of 0-65536; they always sum to exactly 65536.
+inline void bilinearWeights(uint32_t fx, uint32_t fy, uint32_t* w)
+{
+  w[0] = (uint32_t)(((uint64_t)(65536 - fx) * (65536 - fy)) >> 16);
+  w[1] = (uint32_t)(((uint64_t)fx * (65536 - fy)) >> 16);
+  w[2] = (uint32_t)(((uint64_t)(65536 - fx) * fy) >> 16);
+  w[3] = 65536 - w[0] - w[1] - w[2];
 }
 
 // Source index and 16-bit fraction along one axis of a bilinear lookup.
@@ -102,12 +127,9 @@ void RAS_BlitScaled(RAS_IBitmap* dest, RAS_IBitmap* src, int dstx, int dsty, int
       for (int k = 0; k < n; ++k) {
         const Tap& tx = cols[(size_t)k];
         const RAS_Pixel taps[4] = {r0[tx.i0], r0[tx.i1], r1[tx.i0], r1[tx.i1]};
-        const uint32_t fx = tx.f, fy = ty.f;
         // Weights in 16 bits each; their product is scaled back to 0-65536.
-        const uint32_t w[4] = {(uint32_t)(((uint64_t)(65536 - fx) * (65536 - fy)) >> 16),
-                               (uint32_t)(((uint64_t)fx * (65536 - fy)) >> 16),
-                               (uint32_t)(((uint64_t)(65536 - fx) * fy) >> 16),
-                               (uint32_t)(((uint64_t)fx * fy) >> 16)};
+        uint32_t w[4];
+        bilinearWeights(tx.f, ty.f, w);
         row[(size_t)k] = mix(taps, w, 4);
       }
     }
@@ -180,9 +202,8 @@ void RAS_RotateBlit(RAS_IBitmap* dest, RAS_IBitmap* src, int dstx, int dsty, int
       const double fu = std::floor(bu), fv = std::floor(bv);
       const int iu = (int)fu, iv = (int)fv;
       const uint32_t fx = (uint32_t)((bu - fu) * 65536.0), fy = (uint32_t)((bv - fv) * 65536.0);
-      uint32_t w[4] = {(uint32_t)(((uint64_t)(65536 - fx) * (65536 - fy)) >> 16),
-                       (uint32_t)(((uint64_t)fx * (65536 - fy)) >> 16),
-                       (uint32_t)(((uint64_t)(65536 - fx) * fy) >> 16), (uint32_t)(((uint64_t)fx * fy) >> 16)};
+      uint32_t w[4];
+      bilinearWeights(fx, fy, w);
       RAS_Pixel taps[4] = {0, 0, 0, 0};
       const bool inU0 = iu >= 0, inU1 = iu + 1 < sw, inV0 = iv >= 0, inV1 = iv + 1 < sh;
       if (inV0) {
@@ -202,8 +223,7 @@ void RAS_RotateBlit(RAS_IBitmap* dest, RAS_IBitmap* src, int dstx, int dsty, int
       const uint32_t inside = w[0] + w[1] + w[2] + w[3];
       if (!inside) continue;
       row[(size_t)k] = mix(taps, w, 4);
-      // Rounding leaves a full pixel a hair under 65536; snap it to full cover.
-      cov[(size_t)k] = (uint16_t)(inside >= 65530 ? 256 : (inside + 128) >> 8);
+      cov[(size_t)k] = (uint16_t)((inside + 128) >> 8);
       any = true;
     }
     if (any) c.coverage(RAS_RowPtr(dest, (int)y) + cx0, row.data(), cov.data(), n, c);
