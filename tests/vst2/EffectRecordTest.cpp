@@ -39,13 +39,16 @@ TEST_F(Vst2Test, EffectRecordHoldsTheDeclaredIdentityAndEntries)
   EXPECT_EQ(std::memcmp(e->future, zeros, sizeof(zeros)), 0);
 }
 
-TEST_F(Vst2Test, ModuleExportsOnlyItsEntryPoints)
+TEST(Vst2Module, ExportsOnlyItsEntryPoints)
 {
-  std::vector<std::string> names;
-  std::string error;
-  ASSERT_TRUE(qvtest::DefinedDynamicSymbols(QV_TEST_EFFECT_PATH, &names, &error)) << error;
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"VSTPluginMain", "main"}));
+  for (const char* path : {QV_TEST_EFFECT_PATH, QV_BARE_EFFECT_PATH})
+  {
+    std::vector<std::string> names;
+    std::string error;
+    ASSERT_TRUE(qvtest::DefinedDynamicSymbols(path, &names, &error)) << error;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"VSTPluginMain", "main"})) << path;
+  }
 }
 
 TEST(Vst2Entry, OlderEntryNameMakesAnIndependentWorkingInstance)
@@ -100,6 +103,59 @@ TEST_F(Vst2Test, CloseEndsTheInstanceAndARecordWithoutInstanceAnswersNothing)
   float* outs[2] = {out, out};
   copy.processReplacing(&copy, ins, outs, 4);
   EXPECT_EQ(out[0], 0.0f);
+}
+
+}  // namespace
+}  // namespace vst2test
+
+namespace vst2test {
+namespace {
+
+class Vst2BareTest : public ::testing::Test
+{
+protected:
+  void SetUp() override { ASSERT_TRUE(host.Load(QV_BARE_EFFECT_PATH)) << host.LastError(); }
+  qvtest::VstTestHost host;
+};
+
+TEST_F(Vst2BareTest, InstrumentWithChunksLatencyAndNoPresets)
+{
+  const AEffect* e = host.Effect();
+  EXPECT_EQ(e->numPrograms, 1);  // raised to 1, though no preset exists behind it
+  EXPECT_EQ(e->numParams, 1);
+  // can replace, double-replace, chunks, synth; no mono flag without a one-input configuration
+  EXPECT_EQ(e->flags, 0x1130);
+  EXPECT_EQ(e->initialDelay, 64);
+  EXPECT_EQ(e->version, 20304);
+  EXPECT_EQ(host.Dispatch(effGetPlugCategory), 2);
+  EXPECT_EQ(host.ProductString(64), "Bare Product");
+}
+
+TEST_F(Vst2BareTest, TheOneProgramWithoutAPresetIsEmpty)
+{
+  EXPECT_EQ(host.SetProgram(0), 0);
+  EXPECT_EQ(host.GetProgram(), 0);
+  EXPECT_EQ(host.ProgramName(), "");
+  intptr_t r = -1;
+  EXPECT_EQ(host.ProgramNameIndexed(0, &r), "");
+  EXPECT_EQ(r, 0);
+  // The bank is the header alone and reads back.
+  const std::vector<uint8_t> bank = host.GetChunk(false);
+  EXPECT_EQ(bank.size(), 8u);
+  EXPECT_EQ(host.SetChunk(false, bank), 1);
+}
+
+TEST_F(Vst2BareTest, WithoutMidiNeitherMidiCanDosNorMidiRequests)
+{
+  for (const char* text : {"sendVstEvents", "sendVstMidiEvent", "receiveVstEvents", "receiveVstMidiEvent"})
+    EXPECT_EQ(host.CanDo(text), 0) << text;
+  EXPECT_EQ(host.CanDo("receiveVstTimeInfo"), 1);
+  host.Start();
+  qvtest::AudioBuffers<float> in(2, 32), out(2, 32);
+  in.Fill(0.5f);
+  host.ProcessReplacing(in, out);
+  EXPECT_EQ(out[1][31], 0.5f);
+  EXPECT_EQ(host.CountCalls(audioMasterWantMidi), 0);
 }
 
 }  // namespace
