@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "tests/Quorvel/FactoryTable.h"
 #include "tests/Quorvel/GateRig.h"
+#include "tests/host/ElfExports.h"
 
 using namespace qvtest;
 
@@ -67,6 +69,15 @@ TEST_F(Plugin, IdentifiesItselfAsTheGate)
   EXPECT_EQ(mHost.Dispatch(effGetPlugCategory), 1);
   EXPECT_EQ(mHost.CanDo("receiveVstMidiEvent"), 1);
   EXPECT_EQ(mHost.CanDo("receiveVstTimeInfo"), 1);
+}
+
+TEST(Module, ExportsOnlyTheEntryPoints)
+{
+  std::vector<std::string> names;
+  std::string error;
+  ASSERT_TRUE(DefinedDynamicSymbols(QuorvelPath(), &names, &error)) << error;
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"VSTPluginMain", "main"}));
 }
 
 TEST_F(Plugin, ParametersCarryTheirNamesAndInitialValues)
