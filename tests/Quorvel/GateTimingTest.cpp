@@ -240,3 +240,122 @@ TEST(GateTiming, StoppedTransportNeitherTriggersNorReleases)
   // The envelope rests where construction left it: off, at its minimum level.
   EXPECT_NEAR(r.out.L.back(), 0.5 * static_cast<float>(0.0001), 1e-12);
 }
+
+TEST(GateTiming, WithoutEffOpenTheSequencerCountsAtTheDefaultRate)
+{
+  // A host that processes without opening the instance (or setting a rate):
+  // the sequencer counts at 44.1 kHz from the start.
+  GateRig rig;
+  ASSERT_TRUE(rig.Load()) << rig.Error();
+  rig.SetState(ProbeState());
+  Stereo out;
+  rig.Run(Constant(2 * 88200, 1.0), 512, &out, nullptr);
+  EXPECT_EQ(Restarts(out.L), (std::vector<int>{88192 + 19}));
+  EXPECT_EQ(Releases(out.L), (std::vector<int>{5412, 88200 + 5412}));
+}
+
+TEST(GateTiming, PushOpensTheGateOnlyInMidiMode)
+{
+  // Transport stopped, so only the button can move the envelope: it rests at
+  // its minimum level (output 0.5 x 0.0001) until pushed.
+  Transport t;
+  t.playing = false;
+  const double resting = 0.5 * static_cast<float>(0.0001);
+  struct Case { bool midiMode; };
+  for (const Case c : {Case{false}, Case{true}})
+  {
+    SCOPED_TRACE(c.midiMode ? "MIDI mode" : "sequencer mode");
+    GateRig rig;
+    ASSERT_TRUE(rig.Load()) << rig.Error();
+    rig.Start(t, 500);
+    State s = ProbeState();
+    s[36] = c.midiMode ? 1.0 : 0.0;
+    rig.SetState(s);
+    Stereo out;
+    rig.Run(Constant(2000, 1.0), 500, &out, nullptr);
+    rig.SetParam(16, 1.0);  // pressed at sample 2000
+    rig.Run(Constant(3000, 1.0), 500, &out, nullptr);
+    rig.SetParam(16, 0.0);  // released at sample 5000
+    rig.Run(Constant(3000, 1.0), 500, &out, nullptr);
+    EXPECT_NEAR(out.L[1999], resting, 1e-12);
+    if (!c.midiMode)
+    {
+      for (size_t i = 2000; i < out.L.size(); i += 50)
+        ASSERT_NEAR(out.L[i], resting, 1e-12) << "sample " << i;
+      // Switching to MIDI mode afterwards does not replay the push.
+      rig.SetParam(36, 1.0);
+      Stereo after;
+      rig.Run(Constant(1000, 1.0), 500, &after, nullptr);
+      EXPECT_NEAR(after.L.back(), resting, 1e-12);
+      continue;
+    }
+    // Attack from the press: 441 samples, then the decay holding 1.0 ...
+    EXPECT_LT(out.L[2000], 1e-3);
+    EXPECT_LT(out.L[2000 + 439], 0.5 - 1e-3);
+    EXPECT_NEAR(out.L[2000 + 441], 0.5, 1e-9);
+    EXPECT_NEAR(out.L[4999], 0.5, 1e-9);
+    // ... and the release from the button's release (15 s: a slow fall).
+    EXPECT_LT(out.L[5000], 0.5 - 1e-7);
+    EXPECT_GT(out.L[5000], 0.49);
+    EXPECT_LT(out.L.back(), out.L[5000]);
+  }
+}
+
+TEST(GateTiming, MidiNotesOpenAndCloseTheGateAtTheirSample)
+{
+  // MIDI mode, transport stopped. The receiver counts samples from its start,
+  // so in the first block a note plays at its own offset; later blocks' notes
+  // are all due at their first sample.
+  Transport t;
+  t.playing = false;
+  GateRig rig;
+  ASSERT_TRUE(rig.Load()) << rig.Error();
+  rig.Start(t, 1024);
+  State s = ProbeState();
+  s[36] = 1.0;
+  rig.SetState(s);
+  Stereo out;
+  rig.Midi(100, 0x93, 60, 100);  // any channel
+  rig.Run(Constant(1024, 1.0), 1024, &out, nullptr);
+  rig.Midi(500, 0x80, 61, 0);    // not the sounding note: nothing
+  rig.Run(Constant(1024, 1.0), 1024, &out, nullptr);
+  rig.Midi(700, 0x90, 60, 0);    // velocity 0 ends note 60
+  rig.Run(Constant(2048, 1.0), 1024, &out, nullptr);
+
+  EXPECT_NEAR(out.L[99], 0.5 * static_cast<float>(0.0001), 1e-12);
+  EXPECT_LT(out.L[100], 1e-3);                 // attack starts at 100
+  EXPECT_NEAR(out.L[100 + 441], 0.5, 1e-9);    // and holds 1.0 after 441 samples
+  EXPECT_NEAR(out.L[2047], 0.5, 1e-9);         // the wrong note-off changed nothing
+  EXPECT_LT(out.L[2048], 0.5 - 1e-7);          // released at the next block's start
+  EXPECT_GT(out.L[2048], 0.49);
+}
+
+TEST(GateTiming, DryWetZeroPassesTheInputUnchanged)
+{
+  // Whatever the gate does (every modulation, triggers, MIDI notes), a dry mix
+  // of 1 adds the wet path times 0: the output is the input, exactly.
+  for (bool midiMode : {false, true})
+  {
+    SCOPED_TRACE(midiMode ? "MIDI mode" : "sequencer mode");
+    GateRig rig;
+    ASSERT_TRUE(rig.Load()) << rig.Error();
+    Transport t;
+    t.tempo = 141;
+    t.startPpq = 2.75;
+    rig.Start(t, 300);
+    State s = ProbeState();
+    s[10] = 0.9;
+    s[13] = 0.7;
+    s[9] = 0.8;
+    s[39] = 9;
+    s[36] = midiMode ? 1.0 : 0.0;
+    s[41] = 0.0;  // Dry Wet
+    rig.SetState(s);
+    rig.Midi(10, 0x90, 60, 100);
+    const Stereo in = Music(100000, 5);
+    Stereo out;
+    rig.Run(in, 300, &out, nullptr);
+    EXPECT_EQ(out.L, in.L);
+    EXPECT_EQ(out.R, in.R);
+  }
+}
