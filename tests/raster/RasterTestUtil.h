@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers shared by the raster tests.
 
+#include <vector>
+
 #include "framework/raster/RAS_Bitmap.h"
 
 namespace rastertest {
@@ -31,5 +33,37 @@ inline int countNot(RAS_IBitmap& bmp, RAS_Pixel p)
     for (int x = 0; x < bmp.getWidth(); ++x) n += at(bmp, x, y) != p;
   return n;
 }
+
+// A bitmap inside a larger buffer whose margins hold a sentinel: any write
+// outside the picture shows in intact() without needing a sanitizer.
+class GuardedBitmap : public RAS_IBitmap {
+ public:
+  static const int kPad = 64;
+  static const RAS_Pixel kSentinel = 0xDEADBEEFu;
+  GuardedBitmap(int w, int h)
+      : mW(w), mH(h), mSpan(w + 2 * kPad), mBuf((size_t)(mSpan * (h + 2 * kPad)), kSentinel)
+  {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) getBits()[y * mSpan + x] = 0;
+  }
+  RAS_Pixel* getBits() override { return mBuf.data() + kPad * mSpan + kPad; }
+  int getWidth() override { return mW; }
+  int getHeight() override { return mH; }
+  int getRowSpan() override { return mSpan; }
+  bool resize(int, int) override { return false; }
+  bool intact()
+  {
+    for (int y = -kPad; y < mH + kPad; ++y)
+      for (int x = -kPad; x < mSpan - kPad; ++x) {
+        const bool inside = x >= 0 && x < mW && y >= 0 && y < mH;
+        if (!inside && getBits()[y * mSpan + x] != kSentinel) return false;
+      }
+    return true;
+  }
+
+ private:
+  int mW, mH, mSpan;
+  std::vector<RAS_Pixel> mBuf;
+};
 
 }  // namespace rastertest

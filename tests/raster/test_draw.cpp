@@ -263,13 +263,13 @@ TEST(Polygon, DegenerateAndFarOffShapesAreSafe)
 }
 
 // Every primitive with coordinates that are huge, negative, or not numbers
-// at all: nothing may be written outside the bitmap (the sanitizer run checks
-// that) and the call must return.
+// at all: nothing may be written outside the bitmap, and every call returns.
 TEST(Primitives, ExtremeArgumentsNeverWriteOutOfBounds)
 {
   const double vals[] = {-1e300, -2147483648.0, -1e6, -1, 0, 3.5, 1e6, 2147483647.0, 1e300,
                          std::numeric_limits<double>::infinity(), std::nan("")};
-  RAS_MemBitmap b(9, 7, 1), src(5, 5);
+  GuardedBitmap b(9, 7);
+  RAS_MemBitmap src(5, 5);
   fillTagged(src);
   for (double v : vals) {
     const int iv = std::isfinite(v) ? (int)std::max(std::min(v, 2147483647.0), -2147483648.0) : 0;
@@ -293,8 +293,14 @@ TEST(Primitives, ExtremeArgumentsNeverWriteOutOfBounds)
     RAS_RotateBlit(&b, &src, 1, iv, 5, 5, 0.3, false, 1.0f, 0, 0, v);
     RAS_RotateBlit(&b, &src, -2, -2, INT_MAX, INT_MAX, 1.0, true, 1.0f, RAS_BLIT_FILTER_BILINEAR);
     RAS_ClearChannel(&b, iv, iv, INT_MAX, INT_MAX, 2);
+    RAS_Blit(&b, &src, iv, niv, nullptr, 1.0f, RAS_BLIT_ADD);
+    RAS_PutPixel(&b, iv, 3, kWhite, 1.0f, 0);
+    ASSERT_TRUE(b.intact()) << v;
   }
-  SUCCEED();  // the property is "no out-of-bounds access", checked by the sanitizer build
+  // Drawing did happen inside, and the guard would have noticed a stray write.
+  EXPECT_GT(countNot(b, 0), 0);
+  b.getBits()[-1] = 0;
+  EXPECT_FALSE(b.intact());
 }
 
 TEST(Scaled, SameSizeIsAPlainBlit)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -141,10 +142,16 @@ TEST(Font, ClipsToTheRectangleUnlessToldNot)
   EXPECT_LT(a.maxY, 28);
   EXPECT_GT(b.maxX, 60);
   EXPECT_GT(b.maxY, 28);
-  // Text running off the bitmap is cut there.
-  RAS_MemBitmap small(10, 10);
-  r = {-5, -5, 1000, 1000};
-  f->DrawText(&small, text, -1, &r, RAS_DT_LEFT | RAS_DT_NOCLIP);
+  // Text running off the bitmap is cut there, whatever the rectangle.
+  GuardedBitmap small(10, 10);
+  const RECT rects[] = {{-5, -5, 1000, 1000}, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {8, 8, 9, 9},
+                        {INT_MAX - 3, 0, INT_MAX, 10}};
+  for (RECT rr : rects)
+    for (int flags : {RAS_DT_LEFT | RAS_DT_NOCLIP, RAS_DT_CENTER | RAS_DT_VCENTER, RAS_DT_RIGHT | RAS_DT_BOTTOM}) {
+      f->DrawText(&small, text, -1, &rr, flags);
+      ASSERT_TRUE(small.intact());
+    }
+  EXPECT_GT(countNot(small, 0), 0);
 }
 
 TEST(Font, GlyphsBlendTheTextColour)
