@@ -237,6 +237,11 @@ void VstTestHost::SetAcceptEvents(bool accept) {
   mAcceptEvents = accept;
 }
 
+void VstTestHost::SetRecording(bool on) {
+  std::lock_guard<std::mutex> g(mLock);
+  mRecording = on;
+}
+
 std::vector<HostCall> VstTestHost::Calls() const {
   std::lock_guard<std::mutex> g(mLock);
   return mCalls;
@@ -286,21 +291,21 @@ intptr_t VstTestHost::HostCallback(AEffect* effect, int32_t opcode, int32_t inde
 
 intptr_t VstTestHost::Answer(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
   std::lock_guard<std::mutex> g(mLock);
-  mCalls.push_back(HostCall{opcode, index, value, ptr != nullptr, opt});
+  if (mRecording) mCalls.push_back(HostCall{opcode, index, value, ptr != nullptr, opt});
   switch (opcode) {
     case audioMasterVersion:
       return kHostVstVersion;
     case audioMasterAutomate:
-      mAutomation.push_back(AutomationCall{index, opt});
+      if (mRecording) mAutomation.push_back(AutomationCall{index, opt});
       return 0;
     case audioMasterBeginEdit:
-      mEdits.push_back(EditNotice{index, true});
+      if (mRecording) mEdits.push_back(EditNotice{index, true});
       return 0;
     case audioMasterEndEdit:
-      mEdits.push_back(EditNotice{index, false});
+      if (mRecording) mEdits.push_back(EditNotice{index, false});
       return 0;
     case audioMasterGetTime: {
-      mTimeMasks.push_back(value);
+      if (mRecording) mTimeMasks.push_back(value);
       if (!mHasTime) return 0;
       mTimeAnswer = mTime;
       if (mTimeMaskAware)
@@ -311,7 +316,7 @@ intptr_t VstTestHost::Answer(int32_t opcode, int32_t index, intptr_t value, void
     case audioMasterProcessEvents: {
       const VstEvents* list = static_cast<const VstEvents*>(ptr);
       if (!list) return 0;
-      for (int32_t i = 0; i < list->numEvents; ++i) {
+      for (int32_t i = 0; mRecording && i < list->numEvents; ++i) {
         const VstEvent* e = list->events[i];
         if (!e) continue;
         SentEvent s;

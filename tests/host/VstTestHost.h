@@ -200,6 +200,8 @@ class VstTestHost {
   void SetVendorVersion(intptr_t v);             // audioMasterGetVendorVersion
   void SetProcessLevel(intptr_t level);          // audioMasterGetCurrentProcessLevel
   void SetAcceptEvents(bool accept);             // audioMasterProcessEvents answer 1 or 0
+  // Off: the callback answers but records nothing (benchmarks, long runs).
+  void SetRecording(bool on);
   static constexpr intptr_t kHostVstVersion = 2400;  // audioMasterVersion
 
   // ---- What the plug-in told the host ----
@@ -232,6 +234,7 @@ class VstTestHost {
   intptr_t mVendorVersion = 0;
   intptr_t mProcessLevel = kVstProcessLevelRealtime;
   bool mAcceptEvents = true;
+  bool mRecording = true;
   std::vector<HostCall> mCalls;
   std::vector<intptr_t> mTimeMasks;
   std::vector<AutomationCall> mAutomation;
