@@ -76,6 +76,15 @@ bool GetBEFloat(const ByteChunk& data, int pos, float* pF)
   return true;
 }
 
+// A stored normalised value; one outside 0..1 is damage and is clamped, since the
+// mapping has no lower bound of its own (NaN is left for it, which gives max).
+double GetNormalizedFromFile(const ByteChunk& data, int pos)
+{
+  float v = 0.0f;
+  GetBEFloat(data, pos, &v);
+  return v < 0.0f ? 0.0 : (v > 1.0f ? 1.0 : static_cast<double>(v));
+}
+
 // The 28-byte name field, terminated even when the file fills it.
 bool GetName(const ByteChunk& data, int pos, char (&name)[kFileNameFieldSize + 1])
 {
@@ -259,11 +268,7 @@ bool IEffectBase::LoadFXP(const ByteChunk& data)
     if (static_cast<int64_t>(kProgramHeaderSize) + 4 * static_cast<int64_t>(NParams()) > data.Size())
       return false;
     for (int i = 0; i < NParams(); ++i)
-    {
-      float v = 0.0f;
-      GetBEFloat(data, kProgramHeaderSize + 4 * i, &v);
-      GetParam(i)->SetNormalized(v);
-    }
+      GetParam(i)->SetNormalized(GetNormalizedFromFile(data, kProgramHeaderSize + 4 * i));
   }
   else
     return false;
@@ -320,11 +325,7 @@ bool IEffectBase::LoadFXB(const ByteChunk& data)
 
     RestorePreset(static_cast<int>(i));
     for (int j = 0; j < NParams(); ++j)
-    {
-      float v = 0.0f;
-      GetBEFloat(data, p + kProgramHeaderSize + 4 * j, &v);
-      GetParam(j)->SetNormalized(v);
-    }
+      GetParam(j)->SetNormalized(GetNormalizedFromFile(data, p + kProgramHeaderSize + 4 * j));
     ModifyCurrentPreset(name);
   }
 

@@ -395,3 +395,23 @@ TEST(FxFiles, SavingNeedsAPathThatCanBeCreated)
   EXPECT_FALSE(fx.SaveProgramAsFXP(&noDir));
   EXPECT_FALSE(fx.SaveBankAsFXB(nullptr));
 }
+
+TEST(FxpFile, ValuesOutsideZeroToOneAreClamped)
+{
+  TempDir dir;
+  Fx fx;
+  const std::string path = dir.Path("p.fxp");
+  fx.SaveProgramAsFXP(&path);
+  std::string f = ReadFileBytes(path);
+  const float huge = -2.0e14f, above = 5.0f;
+  uint32_t u;
+  std::memcpy(&u, &huge, 4);
+  SetBE32(&f, 56 + 4 * 1, u);  // int 2..16
+  std::memcpy(&u, &above, 4);
+  SetBE32(&f, 56 + 4 * 4, u);  // double 0..1
+  WriteFileBytes(path, f);
+  Fx other;
+  ASSERT_TRUE(other.LoadProgramFromFXP(&path));
+  EXPECT_EQ(other.GetParam(1)->Value(), 2.0);
+  EXPECT_EQ(other.GetParam(4)->Value(), 1.0);
+}
