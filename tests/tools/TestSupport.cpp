@@ -38,7 +38,7 @@ ScratchDir::~ScratchDir() {
   if (mDir != "/tmp") RemoveTree(mDir);
 }
 
-ToolResult RunRender(const std::vector<std::string>& args) {
+ToolResult RunRender(const std::vector<std::string>& args, bool foreignLeaksOk) {
   ToolResult r;
   char outName[] = "/tmp/qv_render_out_XXXXXX";
   char errName[] = "/tmp/qv_render_err_XXXXXX";
@@ -53,6 +53,11 @@ ToolResult RunRender(const std::vector<std::string>& args) {
   argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
+    if (foreignLeaksOk) {
+      const char* old = std::getenv("ASAN_OPTIONS");
+      const std::string opts = std::string(old ? old : "") + (old && *old ? ":" : "") + "detect_leaks=0";
+      setenv("ASAN_OPTIONS", opts.c_str(), 1);
+    }
     dup2(outFd, 1);
     dup2(errFd, 2);
     execv(argv[0], argv.data());

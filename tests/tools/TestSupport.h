@@ -27,8 +27,10 @@ struct ToolResult {
   std::string out, err;
 };
 
-// Runs build/bin/quorvel-render with the arguments (no shell involved).
-ToolResult RunRender(const std::vector<std::string>& args);
+// Runs build/bin/quorvel-render with the arguments (no shell involved). With
+// foreignLeaksOk, a sanitizer build does not count leaks at exit: third-party
+// plug-ins leak on their own, and their leaks are not the renderer's.
+ToolResult RunRender(const std::vector<std::string>& args, bool foreignLeaksOk = false);
 
 std::string ProbePath(int variant = 0);
 std::string QuorvelPath();  // "" while the plug-in has not been built

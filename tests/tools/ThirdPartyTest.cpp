@@ -33,7 +33,7 @@ class ThirdParty : public ::testing::Test {
   AudioData Render(const char* plugin, std::vector<std::string> extra, const std::string& out) {
     std::vector<std::string> args = {"--plugin", plugin, "--output", dir.Path(out), "--bars", "1", "--quiet"};
     args.insert(args.end(), extra.begin(), extra.end());
-    const qvtest::ToolResult r = qvtest::RunRender(args);
+    const qvtest::ToolResult r = qvtest::RunRender(args, true);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     AudioData a;
     std::string error;
@@ -71,7 +71,7 @@ TEST_F(ThirdParty, DpfReverbRendersDeterministically) {
     for (double v : c) ASSERT_TRUE(std::isfinite(v));
   // It has no 64-bit processing; asking for it is a clear error.
   const qvtest::ToolResult r =
-      qvtest::RunRender({"--plugin", kDpfReverb, "--output", dir.Path("d.wav"), "--bars", "1", "--double"});
+      qvtest::RunRender({"--plugin", kDpfReverb, "--output", dir.Path("d.wav"), "--bars", "1", "--double"}, true);
   EXPECT_NE(r.exitCode, 0);
   EXPECT_NE(r.err.find("cannot process 64-bit samples"), std::string::npos) << r.err;
 }
@@ -79,11 +79,11 @@ TEST_F(ThirdParty, DpfReverbRendersDeterministically) {
 TEST_F(ThirdParty, InfoShowsWhatTheHostSees) {
   RequirePlugin(kDpfReverb);
   RequirePlugin(kLspGate);
-  qvtest::ToolResult r = qvtest::RunRender({"info", "--plugin", kDpfReverb});
+  qvtest::ToolResult r = qvtest::RunRender({"info", "--plugin", kDpfReverb}, true);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   for (const char* s : {"MVerb", "'MVrb'", "parameters (9)", "Early/Late Mix", "%"})
     EXPECT_NE(r.out.find(s), std::string::npos) << s << "\n" << r.out;
-  r = qvtest::RunRender({"info", "--plugin", kLspGate, "--json"});
+  r = qvtest::RunRender({"info", "--plugin", kLspGate, "--json"}, true);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   for (const char* s : {"\"name\": \"Gate Stereo\"", "\"program chunks\"", "\"name\": \"g_out\""})
     EXPECT_NE(r.out.find(s), std::string::npos) << s;

@@ -168,10 +168,11 @@ void PluginHost::Close() {
     mEffect->dispatcher(mEffect, effClose, 0, 0, nullptr, 0.0f);
     mEffect = nullptr;
   }
-  if (mModule) {
-    dlclose(mModule);
-    mModule = nullptr;
-  }
+  // The module itself stays mapped until the process ends: plug-ins commonly
+  // keep process-wide state (caches, worker threads, atexit handlers) that
+  // does not survive being unloaded, and a renderer ends soon after anyway.
+  // dlopen counts references, so loading the same module again reuses it.
+  mModule = nullptr;
   mOpen = false;
   mRunning = false;
 }

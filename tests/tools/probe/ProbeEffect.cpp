@@ -94,7 +94,9 @@ intptr_t Dispatcher(AEffect* fx, int32_t opcode, int32_t index, intptr_t value, 
   (void)opt;
   Probe* p = Self(fx);
   switch (opcode) {
-    case effClose: delete p; return 0;
+    case effClose:
+      if (PROBE_VARIANT != 2) delete p;
+      return 0;
     case effSetProgram:
       if (value >= 0 && value < kNumPrograms) p->current = static_cast<int>(value);
       return 0;
@@ -158,8 +160,15 @@ intptr_t Dispatcher(AEffect* fx, int32_t opcode, int32_t index, intptr_t value, 
 }
 
 AEffect* Create(audioMasterCallback host) {
+#if PROBE_VARIANT == 2
+  // A host must not close a record it cannot trust, so this one is never freed:
+  // keep it out of the heap.
+  static Probe instance;
+  Probe* p = &instance;
+#else
   Probe* p = new (std::nothrow) Probe();
   if (!p) return nullptr;
+#endif
   std::memset(&p->fx, 0, sizeof p->fx);
   p->fx.magic = PROBE_VARIANT == 2 ? 0x12345678 : kEffectMagic;
   p->fx.dispatcher = Dispatcher;
