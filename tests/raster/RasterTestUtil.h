@@ -38,8 +38,8 @@ inline int countNot(RAS_IBitmap& bmp, RAS_Pixel p)
 // outside the picture shows in intact() without needing a sanitizer.
 class GuardedBitmap : public RAS_IBitmap {
  public:
-  static const int kPad = 64;
-  static const RAS_Pixel kSentinel = 0xDEADBEEFu;
+  static constexpr int kPad = 64;
+  static constexpr RAS_Pixel kSentinel = 0xDEADBEEFu;
   GuardedBitmap(int w, int h)
       : mW(w), mH(h), mSpan(w + 2 * kPad), mBuf((size_t)(mSpan * (h + 2 * kPad)), kSentinel)
   {
