@@ -276,3 +276,30 @@ TEST_P(ModelComparison, ModuleMatchesTheModel)
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, ModelComparison, testing::ValuesIn(Scenarios()),
                          [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+
+TEST(ModelComparison, LfosAtDepthZeroLeaveTheOutputBitIdentical)
+{
+  // A sine LFO at depth 0 is not evaluated (its phase still runs); the output
+  // must be exactly that of evaluating it and multiplying by 0, as the model
+  // does, also after the depth moves away from 0 and back.
+  GateRig rig;
+  ASSERT_TRUE(rig.Load()) << rig.Error();
+  Transport t;
+  t.tempo = 123;
+  rig.Start(t, 512);
+  State s = AllModulation();
+  s[10] = 0.0;
+  s[13] = 0.0;
+  rig.SetState(s);
+  Stereo plug, model;
+  rig.Run(Music(50000), 512, &plug, &model);
+  rig.SetParam(10, 0.5);
+  rig.Run(Music(20000, 2), 512, &plug, &model);
+  rig.SetParam(10, 0.0);
+  rig.SetParam(18, 1);  // square at depth 0: its smoother still runs
+  rig.Run(Music(20000, 3), 512, &plug, &model);
+  rig.SetParam(10, 0.6);
+  rig.Run(Music(20000, 4), 512, &plug, &model);
+  EXPECT_EQ(plug.L, model.L);
+  EXPECT_EQ(plug.R, model.R);
+}
