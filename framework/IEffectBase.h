@@ -162,6 +162,9 @@ public:
   bool LegalIO(int nIn, int nOut);
   // Inputs from index 2 on are disconnected, outputs from index 2 on connected.
   void LimitToStereoIO();
+  // The range idx .. min(idx + n, count) - 1. A disconnected input reads its scratch
+  // buffer, cleared so no earlier block's audio shows through; a disconnected
+  // output is written to its scratch buffer and never reaches the host.
   void SetInputChannelConnections(int idx, int n, bool connected);
   void SetOutputChannelConnections(int idx, int n, bool connected);
   bool IsInChannelConnected(int chIdx) const;
