@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "tests/host/ElfExports.h"
 #include "tests/vst2/Vst2Fixture.h"
@@ -61,6 +62,26 @@ TEST(Vst2Entry, OlderEntryNameMakesAnIndependentWorkingInstance)
   a.SetParameter(5, 0.125f);
   EXPECT_EQ(a.GetParameter(5), 0.125f);
   EXPECT_NE(b.GetParameter(5), 0.125f);
+}
+
+TEST(Vst2Entry, InstancesMayBeCreatedFromSeveralThreadsAtOnce)
+{
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([] {
+      for (int i = 0; i < 10; ++i)
+      {
+        qvtest::VstTestHost host;
+        ASSERT_TRUE(host.Load(QV_TEST_EFFECT_PATH)) << host.LastError();
+        host.Start();
+        EXPECT_EQ(host.ProgramName(), "Unity");
+        qvtest::AudioBuffers<float> in(2, 64), out(2, 64);
+        in.Fill(0.5f);
+        host.ProcessReplacing(in, out);
+        EXPECT_EQ(out[1][63], 0.5f);
+      }
+    });
+  for (std::thread& t : threads) t.join();
 }
 
 TEST_F(Vst2Test, NewInstanceShowsAndSoundsItsFirstProgram)
@@ -156,6 +177,35 @@ TEST_F(Vst2BareTest, WithoutMidiNeitherMidiCanDosNorMidiRequests)
   host.ProcessReplacing(in, out);
   EXPECT_EQ(out[1][31], 0.5f);
   EXPECT_EQ(host.CountCalls(audioMasterWantMidi), 0);
+}
+
+}  // namespace
+}  // namespace vst2test
+
+namespace vst2test {
+namespace {
+
+TEST(Vst2TestHost, LoadingFailsCleanlyForMissingModulesAndSymbols)
+{
+  qvtest::VstTestHost missing;
+  EXPECT_FALSE(missing.Load("/nonexistent/NoSuchPlugin.so"));
+  EXPECT_NE(missing.LastError().find("dlopen"), std::string::npos);
+  qvtest::VstTestHost wrongSymbol;
+  EXPECT_FALSE(wrongSymbol.Load(QV_TEST_EFFECT_PATH, "CreatePluginInstance"));  // hidden
+  EXPECT_FALSE(wrongSymbol.IsLoaded());
+  EXPECT_EQ(wrongSymbol.Dispatch(effGetVstVersion), 0);
+}
+
+TEST(Vst2TestHost, ExportReaderRefusesWhatIsNotAnElfObject)
+{
+  std::vector<std::string> names;
+  std::string error;
+  EXPECT_FALSE(qvtest::DefinedDynamicSymbols("/nonexistent/file.so", &names, &error));
+  EXPECT_FALSE(error.empty());
+  error.clear();
+  EXPECT_FALSE(qvtest::DefinedDynamicSymbols(__FILE__, &names, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(names.empty());
 }
 
 }  // namespace
