@@ -5,7 +5,7 @@ BUILD       ?= build
 ASAN_BUILD  ?= build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build build-asan test test-fast test-asan bench clean
+.PHONY: all setup build build-asan test test-fast test-asan bench demo clean
 
 all: build
 
@@ -30,8 +30,19 @@ test-asan: build-asan
 # Every test, then every test again under AddressSanitizer + UndefinedBehaviorSanitizer.
 test: test-fast test-asan
 
+# Every benchmark; the side-by-side real-time factors of Quorvel and third-party
+# effects (bench_render) come last, so their ratio table ends the output.
 bench: build
-	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && [ "$${b##*/}" != bench_render ] && "$$b"; done; true
+	@if [ -x $(BUILD)/bench/tools/bench_render ]; then $(BUILD)/bench/tools/bench_render; fi
+
+# The built-in chord (8 bars at 128 BPM) through Quorvel's "Tranceizer" program.
+demo: build
+	@mkdir -p out
+	@$(BUILD)/bin/quorvel-render --plugin $(BUILD)/vst/Quorvel.so --program Tranceizer \
+		--output out/demo.wav --plot out/demo.png --quiet >/dev/null
+	@echo "demo: audio   $(CURDIR)/out/demo.wav"
+	@echo "demo: picture $(CURDIR)/out/demo.png"
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) out
