@@ -1,7 +1,7 @@
 // Runs a program of drawing calls read from the input (an operation byte,
 // then its arguments as raw ints and doubles, NaN and infinities included)
-// against a bitmap with guard margins, and traps on the first write outside
-// the picture.
+// against a bitmap with guard margins, and traps when anything was written
+// outside the picture.
 
 #include <cstddef>
 #include <cstdint>
@@ -107,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         break;
     }
-    if (!dst.intact()) __builtin_trap();
   }
+  // A stray write stays in the margins, so one look at the end finds it.
+  if (!dst.intact()) __builtin_trap();
   return 0;
 }

@@ -40,6 +40,13 @@ inline std::vector<Fixture> all()
   };
 }
 
+inline Fixture byName(const std::string& name)
+{
+  for (const Fixture& f : all())
+    if (name == f.name) return f;
+  return {"", kGrey, 0, false, false};
+}
+
 // Grey sample at the given depth (before any expansion).
 inline int grey(int x, int y, int depth)
 {

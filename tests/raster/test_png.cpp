@@ -14,6 +14,8 @@
 
 using namespace rastertest;
 
+const RAS_ResourceTable* RasterFixtureTable();
+
 namespace {
 
 std::string dataPath(const std::string& name) { return std::string(QV_RASTER_DATA_DIR) + "/" + name; }
@@ -104,7 +106,7 @@ TEST(PNG, DecodesIntoTheBitmapGiven)
   RAS_SysBitmap sys(2, 2);
   RAS_IBitmap* got = RAS_LoadPNG(dataPath("rgba8.png").c_str(), &sys);
   EXPECT_EQ(got, &sys);
-  expectFixture(&sys, fixtures::all()[12]);
+  expectFixture(&sys, fixtures::byName("rgba8"));
   // A bitmap that already holds a bigger picture keeps its memory.
   RAS_MemBitmap mem(64, 64, 4);
   RAS_Pixel* bits = mem.getBits();
@@ -230,6 +232,18 @@ TEST(Resources, BundleHoldsTheEmbeddedFiles)
   const std::string longName(401, 'a');
   EXPECT_EQ(RAS_LoadPNGFromNamedResource(longName.c_str(), nullptr), nullptr);
   EXPECT_EQ(RAS_LoadPNGFromNamedResource(nullptr, nullptr), nullptr);
+}
+
+TEST(Resources, NamedTableIsItsOwn)
+{
+  const RAS_ResourceTable* table = RasterFixtureTable();
+  ASSERT_NE(table, nullptr);
+  EXPECT_NE(table, RAS_GetBundleResources());
+  EXPECT_STREQ(table->bundleId, "");
+  ASSERT_EQ(table->count, (int)fixtures::all().size());
+  for (int i = 1; i < table->count; ++i) EXPECT_LT(std::string(table->entries[i - 1].name), table->entries[i].name);
+  std::unique_ptr<RAS_IBitmap> bmp(RAS_LoadPNGFromNamedResource(table, "pal2_trns", nullptr));
+  expectFixture(bmp.get(), fixtures::byName("pal2_trns"));
 }
 
 TEST(ImageLoaders, PNGLoaderIsListedAndChecksTheExtension)
