@@ -159,7 +159,8 @@ TEST_F(QuorvelRender, InfoListsParametersAndPrograms) {
 TEST_F(QuorvelRender, UnknownNamesAreErrors) {
   for (const auto& args : std::vector<std::vector<std::string>>{{"--program", "chill"},
                                                                  {"--param", "Cutoff=0.4"},
-                                                                 {"--param", "Filter Type=Band Pass"}}) {
+                                                                 {"--param", "Filter Type=Band Pass"},
+                                                                 {"--param", "Filter Cutoff=0..4"}}) {
     std::vector<std::string> all = {"--plugin", plugin, "--output", dir.Path("x.wav"), "--bars", "1"};
     all.insert(all.end(), args.begin(), args.end());
     const qvtest::ToolResult r = qvtest::RunRender(all);

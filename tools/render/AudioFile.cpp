@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -213,11 +214,14 @@ bool WriteAudioFile(const std::string& path, const AudioData& audio, ESampleForm
     }
     if (put != n) {
       *error = "error writing '" + path + "': " + sf_strerror(file.get());
+      file.reset();
+      std::remove(path.c_str());  // no half-written file left behind
       return false;
     }
   }
   if (sf_close(file.release()) != 0) {
     *error = "error closing '" + path + "'";
+    std::remove(path.c_str());
     return false;
   }
   return true;

@@ -115,8 +115,16 @@ bool SetParameterNormalized(PluginHost& plugin, int index, const std::string& va
 
 bool SetParameterByValue(PluginHost& plugin, int index, const std::string& valueText, std::string* error) {
   const std::string name = plugin.ParamName(index);
-  if (plugin.String2Parameter(index, valueText)) return true;
   const float original = plugin.GetParameter(index);
+  double number = 0;
+  if (plugin.String2Parameter(index, valueText)) {
+    // A number the plug-in converted is taken as is. A word is only trusted
+    // when the plug-in now displays it: some plug-ins read any text as a
+    // number (and a typo as 0).
+    if (ParseWholeNumber(valueText, &number)) return true;
+    if (strcasecmp(Trim(plugin.ParamDisplay(index)).c_str(), Trim(valueText).c_str()) == 0) return true;
+    plugin.SetParameter(index, original);
+  }
 
   // The plug-in cannot convert the text itself: walk its normalised range and
   // read what it displays. Stepped parameters (switches, lists, integers) show

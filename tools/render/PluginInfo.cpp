@@ -1,6 +1,7 @@
 #include "tools/render/PluginInfo.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -218,7 +219,8 @@ std::string FormatInfoJson(const PluginInfo& info) {
   for (size_t i = 0; i < info.params.size(); ++i) {
     const ParamInfo& p = info.params[i];
     char norm[32];
-    std::snprintf(norm, sizeof norm, "%.9g", p.normalized);
+    if (std::isfinite(p.normalized)) std::snprintf(norm, sizeof norm, "%.9g", p.normalized);
+    else std::snprintf(norm, sizeof norm, "null");
     o += std::string(i ? "," : "") + "\n    {\"index\": " + std::to_string(p.index) + ", \"name\": " +
          JsonString(p.name) + ", \"label\": " + JsonString(p.label) + ", \"display\": " + JsonString(p.display) +
          ", \"normalized\": " + norm + ", \"min\": " + JsonString(p.minDisplay) + ", \"max\": " +
