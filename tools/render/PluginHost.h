@@ -36,7 +36,7 @@ enum EHostExtraOpcodes : int32_t {
 
 // Bounds on what a sane effect record reports; beyond them the record is
 // treated as damaged rather than trusted with allocations.
-constexpr int kMaxPluginChannels = 64;
+constexpr int kMaxPluginChannels = 1024;
 constexpr int kMaxPluginParams = 100000;
 constexpr int kMaxPluginPrograms = 100000;
 
