@@ -11,22 +11,21 @@ double Transport::QuarterNotesPerBar() const {
   return mSettings.numerator * 4.0 / mSettings.denominator;
 }
 
+double Transport::SamplesPerBeat() const { return 60.0 / mSettings.tempo * mSettings.sampleRate; }
+
 double Transport::PpqPos() const {
   if (!mSettings.playing) return mSettings.startPpq;
   // From the frame count each time, never accumulated, so long renders do not
-  // drift; in extended precision and rounded once, so the plug-in receives the
-  // double nearest to the true position (block starts that fall on a beat
-  // arrive as exact whole numbers).
-  const long double beats = static_cast<long double>(mSamplePos) * mSettings.tempo /
-                            (60.0L * static_cast<long double>(mSettings.sampleRate));
-  return static_cast<double>(static_cast<long double>(mSettings.startPpq) + beats);
+  // drift: the frames elapsed divided by the samples per beat, the same
+  // 60 / tempo x rate a tempo-synced plug-in multiplies the position back with.
+  return mSettings.startPpq + static_cast<double>(mSamplePos) / SamplesPerBeat();
 }
 
 VstTimeInfo* Transport::TimeInfo() {
   std::memset(&mInfo, 0, sizeof mInfo);
   const double ppq = PpqPos();
   const double barLen = QuarterNotesPerBar();
-  const double startSamples = mSettings.startPpq * 60.0 / mSettings.tempo * mSettings.sampleRate;
+  const double startSamples = mSettings.startPpq * SamplesPerBeat();
   mInfo.samplePos = (mSettings.playing ? static_cast<double>(mSamplePos) : 0.0) + startSamples;
   mInfo.sampleRate = mSettings.sampleRate;
   mInfo.ppqPos = ppq;

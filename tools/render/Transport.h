@@ -25,6 +25,7 @@ class Transport {
 
   // Bar length in quarter notes (4 in 4/4, 3.5 in 7/8).
   double QuarterNotesPerBar() const;
+  double SamplesPerBeat() const;
   // Position of the first frame of the block being processed.
   double PpqPos() const;
   int64_t SamplePos() const { return mSamplePos; }
