@@ -6,6 +6,7 @@
 
 #include "framework/raster/RAS_Bitmap.h"
 #include "framework/raster/RAS_Draw.h"
+#include "framework/raster/RAS_Font.h"
 #include "framework/raster/RAS_PNG.h"
 
 namespace qvrender {
@@ -21,6 +22,7 @@ const RAS_Pixel kStepLine = RAS_MakePixel(255, 46, 50, 58);
 const RAS_Pixel kBeatLine = RAS_MakePixel(255, 64, 70, 80);
 const RAS_Pixel kBarLine = RAS_MakePixel(255, 120, 128, 140);
 const RAS_Pixel kZeroLine = RAS_MakePixel(255, 40, 44, 50);
+const RAS_Pixel kLabelColor = RAS_MakePixel(255, 200, 204, 210);
 
 void DrawGrid(RAS_IBitmap* bmp, const PlotLayout& layout, const PlotLane& lane, const PlotGrid& grid) {
   const double framesPerQuarter = 60.0 / grid.tempo * grid.sampleRate;
@@ -118,6 +120,9 @@ bool WritePlot(const std::string& path, const AudioData& input, const AudioData&
     return false;
   }
   RAS_FillRect(&bmp, 0, 0, layout.width, layout.height, kPlotBackground, 1.0f, RAS_BLIT_COPY);
+  // Lane names; without any usable font the plot simply goes without them.
+  std::unique_ptr<RAS_Font> font(RAS_Font::Create("DejaVu Sans", 13, 400, false, RAS_FONT_QUALITY_ANTIALIASED));
+  if (font) font->SetTextColor(kLabelColor);
   for (const PlotLane& lane : layout.lanes) {
     RAS_FillRect(&bmp, layout.plotLeft, lane.top, layout.plotWidth, lane.height, kLaneBackground, 1.0f,
                  RAS_BLIT_COPY);
@@ -126,6 +131,14 @@ bool WritePlot(const std::string& path, const AudioData& input, const AudioData&
     DrawGrid(&bmp, layout, lane, grid);
     const AudioData& src = lane.output ? output : input;
     DrawWave(&bmp, layout, lane, src.channels[lane.channel], lane.output ? kPlotOutputColor : kPlotInputColor);
+    if (font) {
+      const int channels = lane.output ? output.NumChannels() : input.NumChannels();
+      std::string label = lane.output ? "output" : "input";
+      if (channels == 2) label += lane.channel == 0 ? " L" : " R";
+      else if (channels > 2) label += " " + std::to_string(lane.channel + 1);
+      RECT r = {layout.plotLeft + 6, lane.top + 3, layout.plotLeft + 200, lane.top + 3 + font->GetLineHeight()};
+      font->DrawText(&bmp, label.c_str(), -1, &r, RAS_DT_LEFT | RAS_DT_TOP);
+    }
   }
   if (!RAS_SavePNG(path.c_str(), &bmp, false)) {
     *error = "cannot write the plot '" + path + "'";
