@@ -145,6 +145,19 @@ TEST_F(QuorvelRender, MidiModeOpensWithNotes) {
   EXPECT_LT(after, qvrender::kPlotSilence);
 }
 
+// Without --plugin the Quorvel.so built beside the program is used, without
+// --input the built-in chord: one bar at 128 BPM.
+TEST_F(QuorvelRender, DefaultPluginAndInput) {
+  const qvtest::ToolResult r = qvtest::RunRender({"--output", dir.Path("d.wav"), "--bars", "1", "--format", "24"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  AudioData a;
+  std::string error;
+  ASSERT_TRUE(qvrender::ReadAudioFile(dir.Path("d.wav"), &a, &error)) << error;
+  EXPECT_EQ(a.NumFrames(), 82688);
+  EXPECT_EQ(a.NumChannels(), 2);
+  EXPECT_EQ(a.format, qvrender::ESampleFormat::kPCM24);
+}
+
 TEST_F(QuorvelRender, InfoListsParametersAndPrograms) {
   const qvtest::ToolResult r = qvtest::RunRender({"info", "--plugin", plugin, "--json"});
   ASSERT_EQ(r.exitCode, 0) << r.err;

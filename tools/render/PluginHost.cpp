@@ -144,7 +144,6 @@ bool PluginHost::Load(const std::string& path, std::string* error) {
   mModule = module;
   mEffect = effect;
   mPath = path;
-  mOpen = false;
   mRunning = false;
   return true;
 }
@@ -156,7 +155,6 @@ void PluginHost::Open(double sampleRate, int blockSize) {
   Dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
   Dispatch(effSetBlockSize, 0, blockSize);
   Dispatch(effOpen);
-  mOpen = true;
   Dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
   Dispatch(effSetBlockSize, 0, blockSize);
 }
@@ -173,7 +171,6 @@ void PluginHost::Close() {
   // does not survive being unloaded, and a renderer ends soon after anyway.
   // dlopen counts references, so loading the same module again reuses it.
   mModule = nullptr;
-  mOpen = false;
   mRunning = false;
 }
 

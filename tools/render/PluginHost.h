@@ -129,7 +129,6 @@ class PluginHost {
   Transport* mTransport = nullptr;
   double mSampleRate = 44100.0;
   int mBlockSize = 512;
-  bool mOpen = false;
   bool mRunning = false;
   int mTimeQueries = 0;
   int mAutomationNotices = 0;

@@ -24,7 +24,7 @@ struct BlockBuffers {
 template <typename T>
 bool RunBlocks(PluginHost& plugin, Transport& transport, const AudioData& input,
                const std::vector<TimedMidiEvent>& midi, const RenderSettings& settings,
-               AudioData* output, RenderStats* stats, std::string* error, const ProgressFn& progress) {
+               AudioData* output, RenderStats* stats, const ProgressFn& progress) {
   AEffect* fx = plugin.Effect();
   const int fileCh = input.NumChannels();
   const int block = settings.blockSize;
@@ -104,7 +104,6 @@ bool RunBlocks(PluginHost& plugin, Transport& transport, const AudioData& input,
   }
   plugin.Suspend();
   plugin.SetTransport(nullptr);
-  (void)error;
   *output = std::move(result);
   if (stats) {
     stats->seconds = busy;
@@ -143,14 +142,14 @@ bool RenderAudio(PluginHost& plugin, Transport& transport, const AudioData& inpu
       return false;
     }
     plugin.Dispatch(kEffSetProcessPrecision, 0, 1);
-    return RunBlocks<double>(plugin, transport, input, midi, settings, output, stats, error, progress);
+    return RunBlocks<double>(plugin, transport, input, midi, settings, output, stats, progress);
   }
   if (!fx->processReplacing && !fx->process) {
     *error = "the plug-in has no processing callback";
     return false;
   }
   plugin.Dispatch(kEffSetProcessPrecision, 0, 0);
-  return RunBlocks<float>(plugin, transport, input, midi, settings, output, stats, error, progress);
+  return RunBlocks<float>(plugin, transport, input, midi, settings, output, stats, progress);
 }
 
 }  // namespace qvrender
