@@ -2,7 +2,9 @@
 // and LSP builds (installed by scripts/setup.sh).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 
 #include "tests/tools/TestSupport.h"
 #include "tools/render/AudioFile.h"
@@ -13,6 +15,7 @@ namespace {
 
 const char* const kLspGate = "/usr/lib/vst/lsp-plugins/gate-stereo.so";
 const char* const kDpfReverb = "/usr/lib/vst/MVerb-vst.so";  // exports only the old "main" entry
+const char* const kDpfSynth = "/usr/lib/vst/Kars-vst.so";
 
 double Rms(const AudioData& a) {
   double s = 0;
@@ -74,6 +77,21 @@ TEST_F(ThirdParty, DpfReverbRendersDeterministically) {
       qvtest::RunRender({"--plugin", kDpfReverb, "--output", dir.Path("d.wav"), "--bars", "1", "--double"}, true);
   EXPECT_NE(r.exitCode, 0);
   EXPECT_NE(r.err.find("cannot process 64-bit samples"), std::string::npos) << r.err;
+}
+
+// A synth sounds from the frame of its first note on, not before.
+TEST_F(ThirdParty, DpfSynthPlaysTheNoteList) {
+  RequirePlugin(kDpfSynth);
+  std::ofstream(dir.Path("notes.txt")) << "1 60 100 1\n2 67 90 1.5\n";
+  const AudioData out = Render(kDpfSynth, {"--midi", dir.Path("notes.txt"), "--bpm", "120"}, "k.wav");
+  ASSERT_EQ(out.NumChannels(), 2);
+  double before = 0, after = 0;
+  for (long long f = 0; f < out.NumFrames(); ++f) {
+    const double v = std::fabs(out.channels[0][static_cast<size_t>(f)]);
+    (f < 22050 ? before : after) = std::max(f < 22050 ? before : after, v);
+  }
+  EXPECT_EQ(before, 0.0);
+  EXPECT_GT(after, 0.05);
 }
 
 TEST_F(ThirdParty, InfoShowsWhatTheHostSees) {
