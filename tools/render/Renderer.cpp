@@ -132,6 +132,13 @@ bool RenderAudio(PluginHost& plugin, Transport& transport, const AudioData& inpu
     *error = "block size must be between 1 and 65536";
     return false;
   }
+  // Counts are read again here: a plug-in may have changed them since loading.
+  if (plugin.NumInputs() < 0 || plugin.NumInputs() > kMaxPluginChannels ||
+      plugin.NumOutputs() > kMaxPluginChannels) {
+    *error = "the plug-in now reports " + std::to_string(plugin.NumInputs()) + " inputs and " +
+             std::to_string(plugin.NumOutputs()) + " outputs";
+    return false;
+  }
   if (plugin.NumOutputs() < 1) {
     *error = "the plug-in has no audio outputs";
     return false;
