@@ -33,7 +33,7 @@ test: test-fast test-asan
 # Every benchmark; the side-by-side real-time factors of Quorvel and third-party
 # effects (bench_render) come last, so their ratio table ends the output.
 bench: build
-	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && [ "$${b##*/}" != bench_render ] && "$$b"; done; true
+	@for b in $(BUILD)/bin/bench_* $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && [ "$${b##*/}" != bench_render ] && "$$b"; done; true
 	@if [ -x $(BUILD)/bench/tools/bench_render ]; then $(BUILD)/bench/tools/bench_render; fi
 
 # The built-in chord (8 bars at 128 BPM) through Quorvel's "Tranceizer" program.
