@@ -51,11 +51,12 @@ void IEffectBase::ParseChannelIO(const char* channelIOStr)
         if (std::sscanf(p, "%d", &nIn) != 1) nIn = 0;
         nOut = 0;
       }
-      // Channel counts are sizes: a negative count in the string means none.
-      pair->mIn = nIn > 0 ? nIn : 0;
-      pair->mOut = nOut > 0 ? nOut : 0;
-      if (pair->mIn > maxIn) maxIn = pair->mIn;
-      if (pair->mOut > maxOut) maxOut = pair->mOut;
+      // The pair keeps what the string says; only the channel counts, which are
+      // sizes, ignore a negative entry (the maxima start at none).
+      pair->mIn = nIn;
+      pair->mOut = nOut;
+      if (nIn > maxIn) maxIn = nIn;
+      if (nOut > maxOut) maxOut = nOut;
       mChannelIO.push_back(std::move(pair));
       const char* space = std::strchr(p, ' ');
       if (!space) break;

@@ -94,13 +94,19 @@ bool GetName(const ByteChunk& data, int pos, char (&name)[kFileNameFieldSize + 1
   return true;
 }
 
-// The bytes [pos, pos + size) as a chunk of their own, so nothing past the size a
-// file declares is read as state.
-bool SubChunk(const ByteChunk& data, int pos, int32_t size, ByteChunk* pOut)
+// The embedded chunk after the 32-bit size field at sizePos: every byte from there
+// to the end of the file. The size field only has to be believable (not negative,
+// not more than the file holds); otherwise the chunk runs to the end of the file as
+// it always has, so a writer that got the field wrong too small is still read.
+bool ChunkAfterSizeField(const ByteChunk& data, int sizePos, ByteChunk* pOut)
 {
-  if (size < 0 || pos < 0 || static_cast<int64_t>(pos) + size > data.Size()) return false;
+  int32_t size = 0;
+  if (!GetBE32(data, sizePos, &size)) return false;
+  const int64_t start = static_cast<int64_t>(sizePos) + 4;
+  if (size < 0 || start + size > data.Size()) return false;
+  const int n = data.Size() - static_cast<int>(start);
   pOut->Clear();
-  return pOut->PutBytes(data.GetBytesPtr() + pos, size) == size || size == 0;
+  return n == 0 || pOut->PutBytes(data.GetBytesPtr() + start, n) == n;
 }
 
 struct FileCloser
@@ -244,11 +250,8 @@ bool IEffectBase::LoadFXP(const ByteChunk& data)
 
   if (fxMagic == FourCC("FPCh") && mDoesChunks)
   {
-    int32_t chunkSize = 0;
     ByteChunk state;
-    if (!GetBE32(data, kProgramHeaderSize, &chunkSize) ||
-        !SubChunk(data, kProgramHeaderSize + 4, chunkSize, &state))
-      return false;
+    if (!ChunkAfterSizeField(data, kProgramHeaderSize, &state)) return false;
     int pos = 0;
     GetFrameworkVerFromChunk(&state, &pos);
     if (pos < 0) return false;
@@ -289,10 +292,8 @@ bool IEffectBase::LoadFXB(const ByteChunk& data)
 
   if (fxMagic == FourCC("FBCh") && mDoesChunks)
   {
-    int32_t chunkSize = 0;
     ByteChunk bank;
-    if (!GetBE32(data, kBankHeaderSize, &chunkSize) || !SubChunk(data, kBankHeaderSize + 4, chunkSize, &bank))
-      return false;
+    if (!ChunkAfterSizeField(data, kBankHeaderSize, &bank)) return false;
     int pos = 0;
     GetFrameworkVerFromChunk(&bank, &pos);
     if (pos < 0 || UnserializePresets(&bank, pos) < 0) return false;

@@ -1,5 +1,6 @@
 // Presets (the host's programs) and the state they store.
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -245,8 +246,11 @@ bool IEffectBase::CompareState(const unsigned char* data, int startPos)
   {
     double stored;
     std::memcpy(&stored, data + startPos + static_cast<size_t>(i) * sizeof(double), sizeof(double));
-    const float diff = static_cast<float>(GetParam(i)->Value()) - static_cast<float>(stored);
-    if (!(diff < 1e-5f && diff > -1e-5f)) return false;
+    // Both sides as 32-bit floats (a host may have stored them that way); their
+    // difference is taken exactly, in double, against the double threshold.
+    const double diff = static_cast<double>(static_cast<float>(GetParam(i)->Value())) -
+                        static_cast<double>(static_cast<float>(stored));
+    if (!(std::fabs(diff) < 1e-5)) return false;
   }
   return true;
 }

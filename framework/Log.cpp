@@ -60,13 +60,15 @@ void ToLower(char* dst, const char* src)
 void CompileTimestamp(const char* date, const char* time, std::string* pStr)
 {
   if (!pStr) return;
-  // The compiler writes "Dec  5 2026": the day is padded with a space, which is
-  // dropped; a two-digit day keeps its separating space ("Dec 15").
-  std::string day(date ? date : "");
-  day = day.substr(0, 6);
-  if (day.size() > 4 && day[3] == ' ' && day[4] == ' ') day.erase(3, 1);
-  const std::string hhmm = std::string(time ? time : "").substr(0, 5);
-  *pStr = "[" + day + " " + hhmm + "]";
+  // "[" + the first six characters of the date without the one after the month
+  // ("Dec  5 2026" gives "Dec 5", "Dec 15 2026" gives "Dec15") + " " + as much of
+  // the time as fills the text to twelve characters, then "]".
+  std::string text = "[" + std::string(date ? date : "").substr(0, 6);
+  if (text.size() > 4) text.erase(4, 1);
+  text += " ";
+  text += time ? time : "";
+  if (text.size() > 12) text.resize(12);
+  *pStr = text + "]";
 }
 
 const char* AppendTimestamp(const char* date, const char* time, const char* cStr)

@@ -20,7 +20,8 @@ bool IsWhitespace(char c);
 // Lower-case copy of src into dst (which holds strlen(src) + 1 characters).
 void ToLower(char* dst, const char* src);
 
-// "[Dec 5 14:07]" from the compiler's __DATE__ and __TIME__ texts.
+// "[Dec 5 14:07]" from the compiler's __DATE__ and __TIME__ texts (a two-digit
+// day loses the space after the month: "[Dec15 14:07]").
 void CompileTimestamp(const char* date, const char* time, std::string* pStr);
 
 // cStr + " " + the compile timestamp, in a buffer that the next call overwrites.

@@ -101,6 +101,15 @@ TEST(EffectBaseChannels, LegalIO)
 
   TestEffect stereo(0, "2-2", 0);
   EXPECT_FALSE(stereo.LegalIO(1, -1));
+
+  // Pairs keep what the string says: a token that does not parse is (0, 0), a
+  // negative entry stays negative (it adds no channels and matches no count).
+  TestEffect odd(0, "-3--4 1-1", 0);
+  EXPECT_FALSE(odd.LegalIO(0, -1));
+  EXPECT_FALSE(odd.LegalIO(-1, 0));
+  EXPECT_TRUE(odd.LegalIO(1, 1));
+  TestEffect junk(0, "x 2-2", 0);
+  EXPECT_TRUE(junk.LegalIO(0, 0));
 }
 
 TEST(EffectBaseChannels, ConnectionsAndLabels)

@@ -144,6 +144,15 @@ TEST(FxpFile, ChunkFormRoundTrip)
   // A program file in chunk form means nothing to a plug-in without chunks.
   Fx plain;
   EXPECT_FALSE(plain.LoadProgramFromFXP(&path));
+
+  // The chunk runs to the end of the file: a size field that says less (zero
+  // here) is not believed, only one that says more than the file holds.
+  std::string understated = f;
+  SetBE32(&understated, 56, 0);
+  WriteFileBytes(path, understated);
+  Fx third(true);
+  ASSERT_TRUE(third.LoadProgramFromFXP(&path));
+  EXPECT_EQ(third.Values(), fx.Values());
 }
 
 TEST(FxpFile, DamagedFilesAreRejectedAndChangeNothing)
@@ -292,6 +301,15 @@ TEST(FxbFile, ChunkFormRoundTrip)
   for (int k = 0; k < 30; ++k) other.GetPreset(k)->mChunk.Clear();
   ASSERT_TRUE(other.LoadBankFromFXB(&path));
   for (int k = 0; k < 30; ++k) EXPECT_TRUE(other.GetPreset(k)->mChunk.IsEqual(fx.GetPreset(k)->mChunk)) << k;
+
+  // As for programs, a size field that says less than the bank holds is not believed.
+  std::string understated = f;
+  SetBE32(&understated, 156, 8);
+  WriteFileBytes(path, understated);
+  Fx third(true);
+  for (int k = 0; k < 30; ++k) third.GetPreset(k)->mChunk.Clear();
+  ASSERT_TRUE(third.LoadBankFromFXB(&path));
+  for (int k = 0; k < 30; ++k) EXPECT_TRUE(third.GetPreset(k)->mChunk.IsEqual(fx.GetPreset(k)->mChunk)) << k;
 }
 
 TEST(FxbFile, NoProgramsSelectsTheCurrentOne)

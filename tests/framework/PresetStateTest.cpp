@@ -147,6 +147,24 @@ TEST(State, CompareState)
   EXPECT_TRUE(fx.CompareState(state.GetBytesPtr(), 0));
   fx.GetParam(4)->Set(fx.GetParam(4)->Value() + 0.01);
   EXPECT_FALSE(fx.CompareState(state.GetBytesPtr(), 0));
+
+  // The threshold is 1e-5 itself: a float difference of 1e-5f (just below it) is
+  // still equal, the next float above is not.
+  TestEffect one(1, "1-1", 0);
+  one.GetParam(0)->InitDouble("x", 0.0, 0.0, 1.0, 1e-6);
+  const struct
+  {
+    double value;
+    bool equal;
+  } cases[] = {{static_cast<double>(1e-5f), true},
+               {static_cast<double>(std::nextafter(1e-5f, 1.0f)), false},
+               {0.0, true}};
+  for (const auto& c : cases)
+  {
+    one.GetParam(0)->Set(c.value);
+    const double stored = 0.0;
+    EXPECT_EQ(one.CompareState(reinterpret_cast<const unsigned char*>(&stored), 0), c.equal) << c.value;
+  }
 }
 
 TEST(Presets, MakingPresets)
