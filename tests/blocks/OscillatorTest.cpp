@@ -145,4 +145,64 @@ TEST(Oscillator, MultipleCyclesPerSampleWrapBySubtraction)
   EXPECT_EQ(osc.getPhase(), expected);
 }
 
+TEST(Oscillator, SampleRateKeepsTheFrequencyAndRescalesTheIncrement)
+{
+  Oscillator osc = running(kOscSine, 6.0);
+  for (int i = 0; i < 10; ++i)
+    osc.nextSample();
+  const double phase = osc.getPhase();
+  osc.setSampleRate(48000.0);
+  EXPECT_EQ(osc.getSampleRate(), 48000.0);
+  EXPECT_EQ(osc.getFrequency(), 6.0);
+  EXPECT_EQ(osc.getPhaseIncrement(), (6.0 + 6.0) * kPi / 48000.0);
+  EXPECT_EQ(osc.getPhase(), phase); // the phase goes on from where it was
+  // A later frequency uses the new rate: 4 Hz at 48 kHz is one cycle in 12000 samples.
+  osc.setFrequency(4.0);
+  EXPECT_EQ(osc.getPhaseIncrement(), (4.0 + 4.0) * kPi / 48000.0);
+  osc.setStartPosition();
+  for (int i = 0; i < 12000; ++i)
+    ASSERT_NEAR(osc.nextSample(), std::sin(i * 8.0 * kPi / 48000.0), 1e-9) << i;
+  EXPECT_NEAR(std::sin(osc.getPhase()), 0.0, 1e-9); // a whole cycle (up to rounding)
+}
+
+TEST(Oscillator, SkipSampleLeavesTheStateNextSampleWould)
+{
+  // Two equal oscillators, one stepped by nextSample and one by skipSample: after
+  // every step their whole state agrees, so the next real sample is the same.
+  struct Case { OscillatorMode mode; double frequency; bool muted; };
+  const Case cases[] = {
+    {kOscSine, 6.0, false},      {kOscSine, 30000.0, false}, // wraps every sample
+    {kOscSine, 6.0, true},       {kOscSaw, 6.0, false},
+    {kOscSquare, 1000.0, false}, {static_cast<OscillatorMode>(3), 6.0, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.frequency << " Hz"
+                                    << (c.muted ? ", muted" : ""));
+    Oscillator stepped = running(c.mode, c.frequency);
+    stepped.setMuted(c.muted);
+    Oscillator skipped = stepped;
+    for (int i = 0; i < 5000; ++i)
+    {
+      stepped.nextSample();
+      skipped.skipSample();
+      ASSERT_EQ(skipped.getPhase(), stepped.getPhase()) << i;
+      ASSERT_EQ(skipped.getSmoothedValue(), stepped.getSmoothedValue()) << i;
+      if (i == 2500) // a bar restart in the middle
+      {
+        stepped.setStartPosition();
+        skipped.setStartPosition();
+      }
+    }
+    EXPECT_EQ(skipped.getMode(), stepped.getMode());
+    EXPECT_EQ(skipped.getPhaseIncrement(), stepped.getPhaseIncrement());
+    EXPECT_EQ(skipped.isMuted(), stepped.isMuted());
+    EXPECT_EQ(skipped.nextSample(), stepped.nextSample());
+    if (!c.muted)
+      EXPECT_GT(stepped.getPhase(), 0.0);
+    else
+      EXPECT_EQ(stepped.getPhase(), 0.0);
+  }
+}
+
 } // namespace
