@@ -304,6 +304,10 @@ protected:
   // bank may have marked a preset uninitialised and left bytes in it); null when
   // every preset is taken.
   IPreset* GetNextUninitializedPreset();
+  // The second half of ProcessBuffers(float, ...): every connected output channel's
+  // doubles, converted to float, written (or added) into the host's buffer. A
+  // binding that wraps the render loop alone in its own guard calls it itself.
+  void ConvertOutputs(int nFrames, bool accumulate);
 
   std::vector<std::unique_ptr<ChannelIO>> mChannelIO;
   std::recursive_mutex mMutex;
@@ -339,7 +343,6 @@ private:
   // Grows every scratch buffer to hold nFrames samples, keeping what they hold and
   // re-pointing the array entries that pointed at them.
   void EnsureScratch(int nFrames);
-  void ConvertOutputs(int nFrames, bool accumulate);
   // Editor glue: the only code that touches the editor's type.
   void PushParamToGUI(int paramIdx, double value, bool normalized);
   void DeleteGraphics();

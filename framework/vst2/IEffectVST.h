@@ -10,10 +10,12 @@
 // is deleted. No exception leaves an entry point: a request that fails answers
 // its failure value (0) and leaves the instance usable.
 //
-// The processing callbacks flush denormals (FTZ and DAZ) for the duration of the
-// call and restore the host's floating-point state afterwards, so a plug-in's
-// render loop does not need its own guard. A denormal input sample therefore
-// reaches the render loop as zero.
+// The processing callbacks flush denormals (FTZ and DAZ) while the render loop
+// runs and restore the host's floating-point state afterwards, so a plug-in's
+// render loop does not need its own guard. The conversions between the host's
+// 32-bit samples and the render loop's doubles run outside the guard and are
+// exact (every float, denormals included, is a normal double); only a 64-bit
+// host's denormal input reaches the render loop's arithmetic as zero.
 //
 // Texts written into host buffers are always cut to these sizes, NUL included,
 // whatever the source holds (hosts pass buffers at least this large):
@@ -44,6 +46,10 @@ constexpr int kVSTHostProductBytes = 256;
 // Largest block size the host may announce (effSetBlockSize); larger requests are
 // refused rather than letting a damaged value allocate gigabytes.
 constexpr int kVSTMaxBlockSize = 1 << 20;
+// Largest state chunk the host may hand over (effSetChunk). A bank of this
+// framework's parameter states is kilobytes; a larger size is a damaged value,
+// refused before the host's buffer is read.
+constexpr intptr_t kVSTMaxChunkBytes = intptr_t(64) << 20;
 
 // What the entry point hands to a new instance.
 struct IInstanceInfo

@@ -26,18 +26,19 @@ void IEffectVST::Process(T** inputs, T** outputs, int32_t nFrames, bool accumula
   // An empty (or negative) block has nothing to render; the render loop only ever
   // sees blocks with samples in them.
   if (nFrames <= 0) return;
-  DenormalGuard denormals;
   // The base treats a missing pointer array or channel pointer as silence in and
   // a discarded output, and grows its scratch buffers when the host hands over
   // more frames than it announced.
   AttachInputBuffers(0, NInChannels(), inputs, nFrames);
   AttachOutputBuffers(0, NOutChannels(), outputs);
-  if constexpr (std::is_same<T, double>::value)
-    ProcessBuffers(0.0, nFrames);
-  else if (accumulate)
-    ProcessBuffersAccumulating(0.0f, nFrames);
-  else
-    ProcessBuffers(0.0f, nFrames);
+  {
+    // Denormals are flushed in the render loop only. The conversions between the
+    // host's floats and our doubles stay exact: a tiny float is a normal double,
+    // and it comes back bit for bit (flushing there would turn it into zero).
+    DenormalGuard denormals;
+    ProcessBuffers(0.0, nFrames);  // the render loop alone, on the double arrays
+  }
+  if constexpr (!std::is_same<T, double>::value) ConvertOutputs(nFrames, accumulate);
 }
 
 void IEffectVST::VSTProcess(AEffect* pEffect, float** inputs, float** outputs, int32_t nFrames)
@@ -107,8 +108,14 @@ void IEffectVST::VSTSetParameter(AEffect* pEffect, int32_t idx, float value)
     std::lock_guard<std::recursive_mutex> lock(_this->mMutex);
     Trace(__func__, __LINE__, "%d:%f", idx, value);
     if (idx < 0 || idx >= _this->NParams()) return;
-    _this->GUISetParameterFromPlug(idx, value, true);
-    _this->GetParam(idx)->SetNormalized(value);
+    // A normalised value lies in 0..1. The parameter's own mapping only caps the
+    // top, so a host's -0.5 would put the parameter below its minimum (and a
+    // shaped one at NaN): the binding keeps what it passes on inside the range,
+    // and a value that is no number at all changes nothing.
+    if (value != value) return;
+    const float normalized = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+    _this->GUISetParameterFromPlug(idx, normalized, true);
+    _this->GetParam(idx)->SetNormalized(normalized);
     _this->OnParamChange(idx);
   }
   catch (...)

@@ -192,7 +192,8 @@ intptr_t IEffectVST::Dispatch(int32_t opCode, int32_t idx, intptr_t value, void*
       return String2Parameter(idx, ptr);
 
     case effGetProgramNameIndexed:
-      if (!text || idx < 0 || idx >= NPresets()) return 0;
+      // An index outside the presets has the empty name.
+      if (!text) return 0;
       CopyText(text, kVSTProgramNameBytes, GetPresetName(idx));
       return text[0] != '\0' ? 1 : 0;
 
@@ -285,8 +286,9 @@ intptr_t IEffectVST::GetChunk(int32_t idx, void* ptr)
 
 intptr_t IEffectVST::SetChunk(int32_t idx, intptr_t size, void* ptr)
 {
-  // A size that no chunk can have is refused before a byte is read.
-  if (!ptr || size < 0 || size > INT_MAX) return 0;
+  // A size that no chunk can have is refused before a byte is read: the host's
+  // buffer is only as long as it says, so an absurd size would read far past it.
+  if (!ptr || size < 0 || size > kVSTMaxChunkBytes) return 0;
   const bool program = idx != 0;
   ByteChunk* pChunk = program ? &mProgramState : &mBankState;
   const int n = static_cast<int>(size);
@@ -369,8 +371,9 @@ intptr_t IEffectVST::String2Parameter(int32_t idx, void* ptr)
     v = ParseLeadingNumber(text);
     if (param->GetNegateDisplay()) v = -v;
   }
-  // "nan" or "inf" typed by a user is no value.
-  if (!std::isfinite(v)) return 0;
+  // "nan" typed by a user is no value; an infinite one is merely out of range and
+  // is clamped like any other.
+  if (std::isnan(v)) return 0;
   GUISetParameterFromPlug(idx, v, false);
   param->Set(v);
   OnParamChange(idx);

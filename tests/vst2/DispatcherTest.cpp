@@ -185,7 +185,8 @@ TEST_F(Vst2Test, TextToParameterClampsMapsAndRefuses)
       {kGainDb, "abc", 1, "0.0"},       // no number: 0
       {kGainDb, "3.3 dB", 1, "3.3"},    // the leading number
       {kGainDb, "nan", 0, "3.3"},       // no value: refused, unchanged
-      {kGainDb, "inf", 0, "3.3"},
+      {kGainDb, "inf", 1, "24.0"},      // infinitely above the maximum: the maximum
+      {kGainDb, "-1e999", 1, "-24.0"},
       {kMode, "High", 1, "High"},       // display texts map to their values
       {kMode, "high", 0, "High"},       // exactly, case-sensitive
       {kMode, "1", 0, "High"},          // a parameter with texts takes texts only

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <thread>
 
@@ -30,16 +31,24 @@ const char* ModeName(Mode m)
   }
 }
 
-// Full-range normal values, zeros and signs; no denormals (those are flushed).
+// Full-range normal values, zeros, signs and denormals of the sample type.
 template <typename T>
 void FillRandom(qvtest::AudioBuffers<T>& b, unsigned seed)
 {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<double> unit(-1.0, 1.0);
   std::uniform_int_distribution<int> exponent(-60, 60);
+  const T tiniest = std::numeric_limits<T>::denorm_min();
   for (int c = 0; c < b.Channels(); ++c)
     for (int s = 0; s < b.Frames(); ++s)
-      b[c][s] = s % 97 == 0 ? T(0) : static_cast<T>(std::ldexp(unit(rng), exponent(rng)));
+    {
+      if (s % 97 == 0)
+        b[c][s] = T(0);
+      else if (s % 31 == 0)
+        b[c][s] = static_cast<T>(tiniest * static_cast<T>(1 + s % 1000) * (s % 2 ? T(1) : T(-1)));
+      else
+        b[c][s] = static_cast<T>(std::ldexp(unit(rng), exponent(rng)));
+    }
 }
 
 // Runs one block in the given mode on random input; checks the output bit for bit.
@@ -142,19 +151,17 @@ TEST_P(Vst2ProcessTest, AsksForMidiEveryCallAndRestoresTheHostsFloatingPointStat
   EXPECT_EQ(Diag(kDiagBlocks), "3 32");
 }
 
-INSTANTIATE_TEST_SUITE_P(AllPrecisions, Vst2ProcessTest,
-                         testing::Values(Mode::kReplacing32, Mode::kAccumulating32, Mode::kDouble64));
-
-TEST_F(Vst2Test, DenormalInputIsFlushedDuringProcessing)
+TEST_P(Vst2ProcessTest, RenderLoopFlushesDenormalsWhileTinySamplesPassExactly)
 {
   host.Start();
-  qvtest::AudioBuffers<float> in(2, 4), out(2, 4);
-  in.Fill(1e-40f);  // a float denormal
-  in[1][2] = 0.5f;
-  host.ProcessReplacing(in, out);
-  EXPECT_EQ(out[0][0], 0.0f);
-  EXPECT_EQ(out[1][2], 0.5f);
+  ExpectPassThrough(host, GetParam(), 64, 40);  // denormal samples come back bit for bit
+#if defined(__SSE__) || defined(__x86_64__)
+  EXPECT_EQ(DiagInt(kDiagRenderFlush), 0x8040);  // flush-to-zero and denormals-are-zero
+#endif
 }
+
+INSTANTIATE_TEST_SUITE_P(AllPrecisions, Vst2ProcessTest,
+                         testing::Values(Mode::kReplacing32, Mode::kAccumulating32, Mode::kDouble64));
 
 TEST_F(Vst2Test, MissingHostBuffersReadAsSilenceAndAreNotWritten)
 {
@@ -186,6 +193,36 @@ TEST_F(Vst2Test, GetAndSetParameterUseNormalisedValues)
   host.SetParameter(4, 0.5f);
   EXPECT_EQ(DiagInt(kDiagParamChanges), changes + 1);
   EXPECT_EQ(host.CountCalls(audioMasterAutomate), 0);
+}
+
+struct HostValueCase
+{
+  int idx;
+  float value;
+  float normalized;     // what getParameter answers afterwards
+  const char* display;  // and what the host then shows
+};
+
+TEST_F(Vst2Test, HostValuesOutsideZeroToOneAreHeldInsideTheRange)
+{
+  host.SetProgram(29);  // the initial values: Gain 0 dB, Shaped 0.25
+  const HostValueCase cases[] = {
+      {kGainDb, -0.5f, 0.0f, "-24.0"},  // not -48 dB below a -24 dB minimum
+      {kGainDb, 1.5f, 1.0f, "24.0"},
+      {kGainDb, -INFINITY, 0.0f, "-24.0"},
+      {kGainDb, std::nanf(""), 0.0f, "-24.0"},  // no number: nothing changes
+      {kOddOnly, -0.5f, 0.0f, "0.000"},         // shaped: not (-0.5)^2 = 0.25
+      {kSteps, -1.0f, 0.0f, "1"},
+      {kSteps, 2.0f, 1.0f, "16"},
+  };
+  for (const HostValueCase& c : cases)
+  {
+    const int changes = DiagInt(kDiagParamChanges);
+    host.SetParameter(c.idx, c.value);
+    EXPECT_EQ(host.GetParameter(c.idx), c.normalized) << c.idx << " " << c.value;
+    EXPECT_EQ(host.ParamDisplay(c.idx), c.display) << c.idx << " " << c.value;
+    EXPECT_EQ(DiagInt(kDiagParamChanges), changes + (std::isnan(c.value) ? 0 : 1));
+  }
 }
 
 TEST_F(Vst2Test, ParameterIndexOutsideTheParametersIsIgnored)

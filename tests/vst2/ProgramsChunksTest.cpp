@@ -64,14 +64,15 @@ TEST_F(Vst2Test, ProgramNamesAreCutTo24Bytes)
   }
 }
 
-TEST_F(Vst2Test, ProgramNameQueriesOutsideThePresetsWriteNothing)
+TEST_F(Vst2Test, ProgramNameQueriesOutsideThePresetsAnswerTheEmptyName)
 {
   for (int32_t idx : {-1, kNumPresets, 0x7FFFFFFF})
   {
     char buffer[32];
     std::memset(buffer, 'x', sizeof(buffer));
     EXPECT_EQ(host.Dispatch(effGetProgramNameIndexed, idx, 0, buffer), 0);
-    EXPECT_EQ(buffer[0], 'x') << idx;
+    EXPECT_EQ(buffer[0], '\0') << idx;
+    EXPECT_EQ(buffer[1], 'x') << idx;  // nothing written beyond the terminator
   }
   EXPECT_EQ(host.Dispatch(effGetProgramNameIndexed, 0, 0, nullptr), 0);
   EXPECT_EQ(host.Dispatch(effGetProgramName, 0, 0, nullptr), 0);
@@ -244,7 +245,10 @@ TEST_F(Vst2Test, ImpossibleChunkSizesAreRefusedBeforeReading)
   uint8_t small[16] = {};
   for (int32_t idx : {0, 1})
   {
-    for (intptr_t size : {intptr_t(-1), intptr_t(INT_MIN), intptr_t(INT_MAX) + 1, intptr_t(1) << 40})
+    // Sizes no chunk of ours can have, far beyond the host's 16 bytes: reading them
+    // would run off the host's memory (the binding takes at most 64 MiB).
+    for (intptr_t size : {intptr_t(-1), intptr_t(INT_MIN), intptr_t(INT_MAX), intptr_t(INT_MAX) + 1,
+                          intptr_t(1) << 40, intptr_t(1) << 30, (intptr_t(64) << 20) + 1})
       EXPECT_EQ(host.Dispatch(effSetChunk, idx, size, small), 0) << idx << " " << size;
     EXPECT_EQ(host.Dispatch(effSetChunk, idx, 344, nullptr), 0);
   }

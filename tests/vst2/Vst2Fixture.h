@@ -19,6 +19,7 @@ constexpr int kNumParams = 42;
 constexpr int kNumPresets = 30;
 constexpr int kGainDb = 37;   // double -24..24 dB, step 0.1, default 0
 constexpr int kSteps = 38;    // int 1..16, default 4
+constexpr int kOddOnly = 39;  // double 0..1 with shape 2
 constexpr int kMute = 40;     // bool
 constexpr int kMode = 41;     // enum "Low" / "Mid" / "High"
 constexpr int kStateBytes = kNumParams * 8;
@@ -36,7 +37,8 @@ enum EDiag
   kDiagExtensions = -8,
   kDiagOffline = -9,
   kDiagBlocks = -10,
-  kDiagIdle = -11
+  kDiagIdle = -11,
+  kDiagRenderFlush = -12  // MXCSR flush bits (0x8040 both) seen inside the render loop
 };
 
 class Vst2Test : public ::testing::Test

@@ -12,6 +12,10 @@
 // - effGetMidiKeyName answers "Key N" for notes 0-127, and for the negative key
 //   numbers of EDiag a text describing its state (see below).
 
+#if defined(__SSE__) || defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -59,7 +63,8 @@ enum EDiag
   kDiagExtensions = -8,  // host extension bits
   kDiagOffline = -9,     // IsRenderingOffline() now
   kDiagBlocks = -10,     // "blocks lastFrames"
-  kDiagIdle = -11        // OnIdle calls
+  kDiagIdle = -11,       // OnIdle calls
+  kDiagRenderFlush = -12  // flush-to-zero and denormals-are-zero bits while the last block rendered
 };
 
 class PassThroughEffect : public IEffectVST
@@ -129,6 +134,9 @@ public:
     mSamplePos = GetSamplePos();
     ++mBlocks;
     mLastFrames = nFrames;
+#if defined(__SSE__) || defined(__x86_64__)
+    mRenderFlush = static_cast<int>(_mm_getcsr() & 0x8040u);
+#endif
     IEffectBase::ProcessDoubleReplacing(inputs, outputs, nFrames);
   }
 
@@ -182,6 +190,7 @@ public:
       case kDiagOffline: Say(buf, "%d", IsRenderingOffline() ? 1 : 0); return true;
       case kDiagBlocks: Say(buf, "%d %d", mBlocks, mLastFrames); return true;
       case kDiagIdle: Say(buf, "%d", mIdleCount); return true;
+      case kDiagRenderFlush: Say(buf, "%d", mRenderFlush); return true;
       default: return IEffectBase::MidiNoteName(noteNumber, buf);
     }
   }
@@ -204,6 +213,7 @@ private:
   int mSamplePos = -1;
   int mBlocks = 0;
   int mLastFrames = 0;
+  int mRenderFlush = -1;
 };
 
 }  // namespace
