@@ -53,7 +53,8 @@ void IParam::InitEnum(const char* name, int defaultVal, int nEnums, const char* 
   InitTexts(name, label, group);
   mValue = defaultVal;
   mMin = 0.0;
-  mMax = nEnums - 1 > 1 ? nEnums - 1 : 1;
+  const double lastEntry = static_cast<double>(nEnums) - 1.0;  // no int overflow for any count
+  mMax = lastEntry > 1.0 ? lastEntry : 1.0;
   mDefault = mValue;
   mDisplayPrecision = 0;
   mStep = 1.0;

@@ -29,6 +29,8 @@ TEST(IParamInit, KindsRangesAndPrecision)
   EXPECT_EQ(e.GetMax(), 1.0);
   e.InitEnum("Mode", 0, 4);
   EXPECT_EQ(e.GetMax(), 3.0);
+  e.InitEnum("Mode", 0, std::numeric_limits<int>::min());  // no entries at all: still 0..1
+  EXPECT_EQ(e.GetMax(), 1.0);
 
   IParam d;
   d.InitDouble("Cut", 0.0, 0.0, 0.0, 0.25, "", "", 0.0);
