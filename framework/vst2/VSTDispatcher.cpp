@@ -327,12 +327,20 @@ intptr_t IEffectVST::ProcessEvents(void* ptr)
 {
   const VstEvents* list = static_cast<const VstEvents*>(ptr);
   if (!list || list->numEvents < 0) return 0;
+  // Entries that cannot be read (a null pointer, a SysEx dump that is not there
+  // or has a negative size) are skipped and the list is answered as damaged; the
+  // readable events around them still arrive, in order.
+  bool damaged = false;
   // The count is read again before every event: a plug-in's handler may not
   // change it, but a host's list is the host's.
   for (int32_t i = 0; i < list->numEvents; ++i)
   {
     const VstEvent* ev = list->events[i];
-    if (!ev) continue;
+    if (!ev)
+    {
+      damaged = true;
+      continue;
+    }
     if (ev->type == kVstMidiType)
     {
       const VstMidiEvent* midi = reinterpret_cast<const VstMidiEvent*>(ev);
@@ -343,14 +351,17 @@ intptr_t IEffectVST::ProcessEvents(void* ptr)
     else if (ev->type == kVstSysExType)
     {
       const VstMidiSysexEvent* sysex = reinterpret_cast<const VstMidiSysexEvent*>(ev);
-      // A dump that cannot be read as declared is dropped.
-      if (sysex->dumpBytes < 0 || (sysex->dumpBytes > 0 && !sysex->sysexDump)) continue;
+      if (sysex->dumpBytes < 0 || (sysex->dumpBytes > 0 && !sysex->sysexDump))
+      {
+        damaged = true;
+        continue;
+      }
       ISysEx msg(sysex->deltaFrames, reinterpret_cast<const uint8_t*>(sysex->sysexDump),
                  sysex->dumpBytes);
       ProcessSysEx(&msg);
     }
   }
-  return 1;
+  return damaged ? 0 : 1;
 }
 
 intptr_t IEffectVST::String2Parameter(int32_t idx, void* ptr)

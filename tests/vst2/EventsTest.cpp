@@ -58,7 +58,10 @@ TEST_F(Vst2Test, EventsArriveInListOrderSkippingNullAndUnknownOnes)
   VstEvent unknown;
   std::memset(&unknown, 0, sizeof(unknown));
   unknown.type = 3;
-  EXPECT_EQ(host.SendEvents({AsEvent(&a), nullptr, AsEvent(&unknown), AsEvent(&x), AsEvent(&b)}), 1);
+  // A type this plug-in does not take is no damage; a null entry is.
+  EXPECT_EQ(host.SendEvents({AsEvent(&a), AsEvent(&unknown)}), 1);
+  host.ClearRecords();
+  EXPECT_EQ(host.SendEvents({AsEvent(&a), nullptr, AsEvent(&unknown), AsEvent(&x), AsEvent(&b)}), 0);
 
   const std::vector<qvtest::SentEvent> sent = host.SentEvents();
   ASSERT_EQ(sent.size(), 3u);
@@ -88,11 +91,15 @@ TEST_F(Vst2Test, EmptyAndDamagedEventListsAreHarmless)
   list.head.events[0] = AsEvent(&a);
   EXPECT_EQ(host.Dispatch(effProcessEvents, 0, 0, &list), 0);
 
-  // SysEx dumps that cannot be read as declared are dropped, the rest delivered.
+  // SysEx dumps that cannot be read as declared are dropped and the list is
+  // answered as damaged; the rest is delivered. An empty dump is no damage.
   const uint8_t dump[] = {0xF0, 0xF7};
   VstMidiSysexEvent nullDump = SysEx(0, nullptr, 5), negative = SysEx(0, dump, -1),
                     empty = SysEx(0, nullptr, 0);
-  EXPECT_EQ(host.SendEvents({AsEvent(&nullDump), AsEvent(&negative), AsEvent(&empty), AsEvent(&a)}), 1);
+  EXPECT_EQ(host.SendEvents({AsEvent(&nullDump)}), 0);
+  EXPECT_EQ(host.SendEvents({AsEvent(&negative)}), 0);
+  EXPECT_TRUE(host.SentEvents().empty());
+  EXPECT_EQ(host.SendEvents({AsEvent(&nullDump), AsEvent(&negative), AsEvent(&empty), AsEvent(&a)}), 0);
 
   const std::vector<qvtest::SentEvent> sent = host.SentEvents();
   ASSERT_EQ(sent.size(), 2u);

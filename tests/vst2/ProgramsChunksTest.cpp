@@ -208,6 +208,18 @@ TEST_F(Vst2Test, DamagedChunksAreRefusedAndChangeNothing)
   host.SetParameter(6, 0.7f);  // current state now differs from the stored program
   const Snapshot before = Take(host);
 
+  // A bank in which every preset differs from ours, damaged only at its very end:
+  // the presets read before the damage must not stay behind.
+  qvtest::VstTestHost other;
+  ASSERT_TRUE(other.Load(QV_TEST_EFFECT_PATH)) << other.LastError();
+  for (int i = 0; i < kNumPresets; ++i)
+  {
+    other.SetProgram(i);
+    other.SetParameter(5, 0.001f * static_cast<float>(i));
+    other.SetProgramName(("Other " + std::to_string(i)).c_str());
+  }
+  const std::vector<uint8_t> otherBank = other.GetChunk(false);
+
   std::vector<uint8_t> badNameLength(bank);
   const int32_t hugeLength = 0x7FFFFFF0;
   std::memcpy(badNameLength.data() + 8, &hugeLength, 4);
@@ -229,6 +241,7 @@ TEST_F(Vst2Test, DamagedChunksAreRefusedAndChangeNothing)
       {"version cut off", 1, std::vector<uint8_t>(program.begin(), program.begin() + 6)},
       {"bank cut in half", 0, std::vector<uint8_t>(bank.begin(), bank.begin() + bank.size() / 2)},
       {"bank cut by one byte", 0, std::vector<uint8_t>(bank.begin(), bank.end() - 1)},
+      {"another bank cut by one byte", 0, std::vector<uint8_t>(otherBank.begin(), otherBank.end() - 1)},
       {"bank with a huge name length", 0, badNameLength},
       {"bank with a negative name length", 0, negativeNameLength},
   };
