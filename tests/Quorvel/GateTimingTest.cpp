@@ -230,6 +230,37 @@ TEST(GateTiming, WithoutAHostPositionTheGateOpensOnceAndTheLfosRest)
     ASSERT_NEAR(plain.out.L[i], 0.5, 1e-9) << "sample " << i;
 }
 
+TEST(GateTiming, AfterTheLastReleaseOnlyTheDryPartSounds)
+{
+  // Step 1 on, a release of 1 ms: the gate closes at 5412 and 44 samples later
+  // the amplitude envelope is off at exactly 0.0, so with "Dry Wet" 0.5 the
+  // output is exactly half the input. With every step then switched off before
+  // the next bar, nothing triggers again and it stays so.
+  GateRig rig;
+  ASSERT_TRUE(rig.Load()) << rig.Error();
+  rig.Start(Transport{}, 512);
+  State s = ProbeState();
+  s[3] = 0.001;  // "Amplitude Release"
+  s[41] = 0.5;   // "Dry Wet"
+  rig.SetState(s);
+  const int kFirst = 80000, kRest = 2 * 88200;
+  const Stereo first = Music(kFirst, 7);
+  Stereo out;
+  rig.Run(first, 512, &out, nullptr);
+  rig.SetParam(20, 0.0);  // "Step Seq 1" off: no step is on
+  const Stereo rest = Music(kRest, 8);
+  rig.Run(rest, 512, &out, nullptr);
+
+  Stereo in = first;
+  in.Append(rest, kRest);
+  EXPECT_NE(out.L[5000], 0.5 * in.L[5000]);  // the gate is open here
+  for (size_t i = 5412 + 45; i < out.L.size(); ++i)
+  {
+    ASSERT_EQ(out.L[i], 0.5 * in.L[i]) << "sample " << i;
+    ASSERT_EQ(out.R[i], 0.5 * in.R[i]) << "sample " << i;
+  }
+}
+
 TEST(GateTiming, StoppedTransportNeitherTriggersNorReleases)
 {
   Transport t;
