@@ -23,9 +23,10 @@ void IEffectVST::Process(T** inputs, T** outputs, int32_t nFrames, bool accumula
 {
   std::lock_guard<std::recursive_mutex> lock(mMutex);
   if (DoesMIDI()) CallHost(audioMasterWantMidi);
-  // An empty (or negative) block has nothing to render; the render loop only ever
-  // sees blocks with samples in them.
-  if (nFrames <= 0) return;
+  // A block without frames still reaches the render loop, which refreshes its view
+  // of the host's transport and touches no sample; a negative count is read as
+  // such an empty block.
+  if (nFrames < 0) nFrames = 0;
   // The base treats a missing pointer array or channel pointer as silence in and
   // a discarded output, and grows its scratch buffers when the host hands over
   // more frames than it announced.

@@ -113,9 +113,10 @@ TEST_P(Vst2ProcessTest, MoreFramesThanAnnounced)
   ExpectPassThrough(host, GetParam(), 300, 11);
 }
 
-TEST_P(Vst2ProcessTest, EmptyAndNegativeBlocksTouchNothing)
+TEST_P(Vst2ProcessTest, EmptyAndNegativeBlocksTouchNoSampleButReachTheRenderLoop)
 {
   host.Start();
+  host.SetTime(qvtest::VstTestHost::MakeTime(93.0, 5, 8, 4410.0, 2.0));
   for (int frames : {0, -1, -4096})
   {
     qvtest::AudioBuffers<double> inD(2, 8), outD(2, 8);
@@ -137,7 +138,10 @@ TEST_P(Vst2ProcessTest, EmptyAndNegativeBlocksTouchNothing)
         ASSERT_EQ(outF[c][s], -5.0f);
       }
   }
-  EXPECT_EQ(Diag(kDiagBlocks), "0 0");  // the render loop never saw an empty block
+  // Each empty block reached the render loop with no frames, and its view of the
+  // host's transport is fresh.
+  EXPECT_EQ(Diag(kDiagBlocks), "3 0");
+  EXPECT_EQ(Diag(kDiagTimeA), "93 4410 2 -1");
   ExpectPassThrough(host, GetParam(), 16, 12);
 }
 
