@@ -50,6 +50,15 @@ TEST(NoteList, BeatsBecomeFramesWithNoteOffsFirst) {
                     {33075, 0x80, 60, 64}});
 }
 
+TEST(NoteList, NoteWithinOneFrameStillStartsBeforeItEnds) {
+  std::vector<TimedMidiEvent> ev;
+  std::string error;
+  // 0.00001 beat is a fifth of a frame: on and off land on frame 22050, where
+  // the previous note on the same key also ends.
+  ASSERT_TRUE(qvrender::ParseNoteList("0 60 100 1\n1 60 90 0.00001\n", k120, &ev, &error)) << error;
+  ExpectEvents(ev, {{0, 0x90, 60, 100}, {22050, 0x80, 60, 64}, {22050, 0x90, 60, 90}, {22050, 0x80, 60, 64}});
+}
+
 struct BadLine {
   const char* text;
   const char* message;
@@ -104,6 +113,22 @@ TEST(StandardMidiFile, TypeZeroAndSmpteDivision) {
   std::string error;
   ASSERT_TRUE(qvrender::ParseStandardMidiFile(smf, k120, &ev, &error)) << error;
   ExpectEvents(ev, {{22050, 0x90, 64, 80}});
+}
+
+TEST(StandardMidiFile, ZeroLengthNoteStartsBeforeItEnds) {
+  // 96 ticks per quarter: a note on key 60 from tick 0 to 96; at tick 96 a
+  // zero-length note on the same key (on, then off at delta 0, running status).
+  const std::vector<uint8_t> smf = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
+                                    'M', 'T', 'r', 'k', 0, 0, 0, 19,
+                                    0x00, 0x90, 60, 100,  // on at 0
+                                    0x60, 0x80, 60, 0,    // off at 96
+                                    0x00, 0x90, 60, 90,   // on at 96
+                                    0x00, 60, 0,          // off at 96 (velocity 0)
+                                    0x00, 0xFF, 0x2F, 0x00};
+  std::vector<TimedMidiEvent> ev;
+  std::string error;
+  ASSERT_TRUE(qvrender::ParseStandardMidiFile(smf, k120, &ev, &error)) << error;
+  ExpectEvents(ev, {{0, 0x90, 60, 100}, {22050, 0x80, 60, 0}, {22050, 0x90, 60, 90}, {22050, 0x90, 60, 0}});
 }
 
 struct BadFile {

@@ -51,6 +51,17 @@ TEST(RenderOptions, ReadsEveryOption) {
   EXPECT_TRUE(o.quiet);
 }
 
+TEST(RenderOptions, DashedValues) {
+  RenderOptions o;
+  std::string error;
+  // A name that starts with dashes goes after '='; a negative number is a value, not an option.
+  ASSERT_TRUE(Parse({"--output=--odd.wav", "--param", "Gain=-6"}, &o, &error)) << error;
+  EXPECT_EQ(o.output, "--odd.wav");
+  EXPECT_EQ(o.params.at(0).value, "-6");
+  EXPECT_FALSE(Parse({"--output", "o.wav", "--bpm", "-5"}, &o, &error));
+  EXPECT_NE(error.find("bad value '-5' for --bpm"), std::string::npos) << error;
+}
+
 TEST(RenderOptions, InfoAndHelp) {
   RenderOptions o;
   std::string error;
@@ -81,6 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadCase{{"--input", "a.wav"}, "no --output"}, BadCase{{"--output", "o.wav", "--frobnicate"},
                                                                             "unknown option '--frobnicate'"},
                       BadCase{{"--output", "o.wav", "--bpm"}, "needs a value"},
+                      BadCase{{"--input", "a.wav", "--output", "--quiet"}, "option --output needs a value"},
+                      BadCase{{"--output", "o.wav", "--plot", "--double"}, "option --plot needs a value"},
                       BadCase{{"--output", "o.wav", "--bpm", "fast"}, "bad value 'fast' for --bpm"},
                       BadCase{{"--output", "o.wav", "--bpm", "0"}, "--bpm"},
                       BadCase{{"--output", "o.wav", "--timesig", "7"}, "--timesig"},

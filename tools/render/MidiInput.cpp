@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <sstream>
 
 namespace qvrender {
@@ -23,11 +24,48 @@ bool IsNoteOff(const TimedMidiEvent& e) {
   return kind == 0x80 || (kind == 0x90 && e.bytes[2] == 0);
 }
 
-void SortEvents(std::vector<TimedMidiEvent>* events) {
-  std::stable_sort(events->begin(), events->end(), [](const TimedMidiEvent& a, const TimedMidiEvent& b) {
-    if (a.frame != b.frame) return a.frame < b.frame;
-    return IsNoteOff(a) && !IsNoteOff(b);
+// Where an event goes among the events of its own frame. A note that ends
+// where the next one on its key begins must end first, or the new note would
+// be cut at once; but a note that begins and ends in one frame (a very short
+// note, or ticks that round to the same frame) must begin first, or its
+// note-off would come before its note-on and leave it hanging.
+enum ESameFrameRank : uint8_t { kEndsEarlierNote = 0, kInOrder = 1, kEndsNoteOfThisFrame = 2 };
+
+// Frame of the note-on still sounding on each channel and key, per track.
+class SoundingNotes {
+ public:
+  SoundingNotes() { std::fill(std::begin(mOnFrame), std::end(mOnFrame), int64_t(-1)); }
+  uint8_t RankOf(const TimedMidiEvent& e) {
+    const uint8_t kind = e.bytes[0] & 0xF0;
+    if (kind != 0x80 && kind != 0x90) return kInOrder;
+    int64_t& on = mOnFrame[(e.bytes[0] & 0x0F) * 128 + (e.bytes[1] & 0x7F)];
+    if (!IsNoteOff(e)) {
+      on = e.frame;
+      return kInOrder;
+    }
+    const bool sameFrame = on == e.frame;
+    on = -1;
+    return sameFrame ? kEndsNoteOfThisFrame : kEndsEarlierNote;
+  }
+
+ private:
+  int64_t mOnFrame[16 * 128];
+};
+
+// Sorts by frame, then by rank; otherwise the input order stays.
+void SortEvents(std::vector<TimedMidiEvent>* events, const std::vector<uint8_t>& ranks) {
+  std::vector<size_t> order(events->size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const TimedMidiEvent& ea = (*events)[a];
+    const TimedMidiEvent& eb = (*events)[b];
+    if (ea.frame != eb.frame) return ea.frame < eb.frame;
+    return ranks[a] < ranks[b];
   });
+  std::vector<TimedMidiEvent> sorted;
+  sorted.reserve(order.size());
+  for (size_t i : order) sorted.push_back((*events)[i]);
+  *events = std::move(sorted);
 }
 
 bool ParseNumber(const std::string& s, double* v) {
@@ -99,6 +137,7 @@ struct ByteReader {
 bool ParseNoteList(const std::string& text, const MidiTiming& timing,
                    std::vector<TimedMidiEvent>* events, std::string* error) {
   std::vector<TimedMidiEvent> out;
+  std::vector<uint8_t> ranks;
   std::istringstream in(text);
   std::string line;
   int lineNo = 0;
@@ -150,8 +189,10 @@ bool ParseNoteList(const std::string& text, const MidiTiming& timing,
     off.bytes[2] = 64;
     out.push_back(on);
     out.push_back(off);
+    ranks.push_back(kInOrder);
+    ranks.push_back(off.frame == on.frame ? kEndsNoteOfThisFrame : kEndsEarlierNote);
   }
-  SortEvents(&out);
+  SortEvents(&out, ranks);
   *events = std::move(out);
   return true;
 }
@@ -194,6 +235,7 @@ bool ParseStandardMidiFile(const std::vector<uint8_t>& bytes, const MidiTiming& 
   }
 
   std::vector<TimedMidiEvent> out;
+  std::vector<uint8_t> ranks;
   uint32_t tracksRead = 0;
   while (tracksRead < tracks && r.Has(8)) {
     char id[4];
@@ -215,6 +257,7 @@ bool ParseStandardMidiFile(const std::vector<uint8_t>& bytes, const MidiTiming& 
     const std::string where = "MIDI track " + std::to_string(tracksRead);
     uint64_t tick = 0;
     uint8_t running = 0;
+    SoundingNotes sounding;
     bool ended = false;
     while (!ended && t.Has(1)) {
       uint32_t delta = 0;
@@ -293,13 +336,14 @@ bool ParseStandardMidiFile(const std::vector<uint8_t>& bytes, const MidiTiming& 
       e.bytes[2] = data2;
       e.size = twoData ? 3 : 2;
       out.push_back(e);
+      ranks.push_back(sounding.RankOf(e));
     }
   }
   if (tracksRead == 0) {
     *error = "MIDI file holds no track";
     return false;
   }
-  SortEvents(&out);
+  SortEvents(&out, ranks);
   *events = std::move(out);
   return true;
 }

@@ -27,8 +27,9 @@ struct MidiTiming {
 };
 
 // Reads a note list or a MIDI file (told apart by the "MThd" header). The
-// events come back sorted by frame; at the same frame note-offs come first so
-// a note repeated back to back is not cut short.
+// events come back sorted by frame; at the same frame the note-offs of earlier
+// notes come first, so a note repeated back to back is not cut short, and a
+// note that begins and ends in the same frame is still turned on before off.
 bool LoadMidiInput(const std::string& path, const MidiTiming& timing,
                    std::vector<TimedMidiEvent>* events, std::string* error);
 

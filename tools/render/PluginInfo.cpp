@@ -18,8 +18,25 @@ const char* CategoryName(int c) {
   return (c >= 0 && c < 12) ? kNames[c] : "unknown";
 }
 
+// Columns on a terminal: one per character, so the bytes that continue a
+// UTF-8 sequence ("°C", "µs") take no room of their own.
+size_t TextWidth(const std::string& s) {
+  size_t w = 0;
+  for (const char c : s) w += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return w;
+}
+
 std::string Pad(const std::string& s, size_t width) {
-  return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+  const size_t w = TextWidth(s);
+  return w >= width ? s : s + std::string(width - w, ' ');
+}
+
+// A plug-in's text on one row of the table: control characters (a newline,
+// a tab) would break the row, so each shows as a space.
+std::string OneLine(std::string s) {
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  return s;
 }
 
 // Display of a parameter at normalised n without disturbing it: plug-ins of
@@ -136,7 +153,12 @@ PluginInfo GatherPluginInfo(PluginHost& plugin) {
   return info;
 }
 
-std::string FormatInfoText(const PluginInfo& info) {
+std::string FormatInfoText(const PluginInfo& original) {
+  PluginInfo info = original;
+  for (std::string* s : {&info.path, &info.effectName, &info.vendor, &info.product}) *s = OneLine(*s);
+  for (ParamInfo& p : info.params)
+    for (std::string* s : {&p.name, &p.label, &p.display, &p.minDisplay, &p.maxDisplay}) *s = OneLine(*s);
+  for (std::string& s : info.programs) s = OneLine(s);
   std::string out;
   char line[512];
   auto row = [&](const char* key, const std::string& value) { out += Pad(key, 15) + value + "\n"; };
@@ -166,10 +188,10 @@ std::string FormatInfoText(const PluginInfo& info) {
   out += "\nparameters (" + std::to_string(info.params.size()) + ")\n";
   size_t wName = 4, wDisplay = 5, wLabel = 5, wMin = 3;
   for (const auto& p : info.params) {
-    wName = std::max(wName, p.name.size());
-    wDisplay = std::max(wDisplay, p.display.size());
-    wLabel = std::max(wLabel, p.label.size());
-    wMin = std::max(wMin, p.minDisplay.size());
+    wName = std::max(wName, TextWidth(p.name));
+    wDisplay = std::max(wDisplay, TextWidth(p.display));
+    wLabel = std::max(wLabel, TextWidth(p.label));
+    wMin = std::max(wMin, TextWidth(p.minDisplay));
   }
   const size_t wIndex = std::max<size_t>(2, std::to_string(info.params.size()).size());
   out += "  " + Pad("#", wIndex) + "  " + Pad("name", wName) + "  " + Pad("value", wDisplay) + "  " +

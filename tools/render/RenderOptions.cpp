@@ -121,7 +121,11 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions* o, std
         return false;
       }
     } else if (!inlineValue) {
-      if (i + 1 >= argc) {
+      // "--output --quiet" is a forgotten value, not a file named "--quiet";
+      // such a name can still be given as --output=--quiet. Negative numbers
+      // ("-5") have a single dash and pass.
+      const bool nextIsOption = i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) == 0 && argv[i + 1][2] != '\0';
+      if (i + 1 >= argc || nextIsOption) {
         *error = "option " + arg + " needs a value";
         return false;
       }
