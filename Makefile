@@ -37,7 +37,11 @@ bench: build
 	@if [ -x $(BUILD)/bench/tools/bench_render ]; then $(BUILD)/bench/tools/bench_render; fi
 
 # The built-in chord (8 bars at 128 BPM) through Quorvel's "Tranceizer" program.
-demo: build
+# Only the plug-in and the renderer are built: the demo does not wait for (or
+# depend on) the tests, benchmarks and fuzz targets.
+demo: setup
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target Quorvel quorvel-render
 	@mkdir -p out
 	@$(BUILD)/bin/quorvel-render --plugin $(BUILD)/vst/Quorvel.so --program Tranceizer \
 		--output out/demo.wav --plot out/demo.png --quiet >/dev/null
