@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <thread>
 
 #include "tests/tools/TestSupport.h"
 #include "tools/render/AudioFile.h"
@@ -51,6 +53,20 @@ TEST_P(FloatRoundTrip, IsBitExact) {
     for (long long i = 0; i < a.NumFrames(); ++i)
       ASSERT_EQ(Bits(static_cast<float>(b.channels[ch][i])), Bits(static_cast<float>(a.channels[ch][i])))
           << "channel " << ch << " frame " << i;
+}
+
+// The same audio written twice, a second apart, gives the same bytes: nothing
+// in the file records when it was written.
+TEST_P(FloatRoundTrip, SameAudioSameBytes) {
+  const FloatCase c = GetParam();
+  qvtest::ScratchDir dir;
+  const AudioData a = qvtest::Noise(c.channels, 1000, c.rate);
+  const std::string first = dir.Path(std::string("1.") + c.ext), second = dir.Path(std::string("2.") + c.ext);
+  std::string error;
+  ASSERT_TRUE(qvrender::WriteAudioFile(first, a, ESampleFormat::kFloat32, &error)) << error;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  ASSERT_TRUE(qvrender::WriteAudioFile(second, a, ESampleFormat::kFloat32, &error)) << error;
+  EXPECT_EQ(qvtest::ReadBytes(first), qvtest::ReadBytes(second));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FloatRoundTrip,

@@ -192,6 +192,9 @@ bool WriteAudioFile(const std::string& path, const AudioData& audio, ESampleForm
     *error = "cannot create '" + path + "': " + sf_strerror(nullptr);
     return false;
   }
+  // No PEAK chunk in float files: it carries the time of writing, so two
+  // renders of the same audio would differ in their bytes.
+  sf_command(file.get(), SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
   const long long frames = audio.NumFrames();
   const int bits = Bits(format);
   std::vector<float> fbuf;
