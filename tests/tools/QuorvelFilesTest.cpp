@@ -91,6 +91,25 @@ TEST_F(QuorvelFiles, BankFileEqualsTheFrameworks) {
   EXPECT_EQ(qvtest::ReadBytes(p), edited);
 }
 
+// quorvel-render's --save-fxp and --save-fxb after a program and parameter
+// settings write what the framework writes for that state: the program file
+// with the edited values, the bank with every program as stored.
+TEST_F(QuorvelFiles, RendererWritesWhatTheFrameworkWrites) {
+  const qvtest::ToolResult r = qvtest::RunRender(
+      {"--plugin", qvtest::QuorvelPath(), "--output", dir.Path("x.wav"), "--bars", "1", "--quiet", "--program",
+       "Chill", "--param", "Dry Wet=0.5", "--param", "Filter Type=2", "--param-normalized", "Step Seq 2=1",
+       "--save-fxp", dir.Path("r.fxp"), "--save-fxb", dir.Path("r.fxb")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+
+  std::string error;
+  ASSERT_TRUE(qvrender::SelectProgram(host, "Chill", &error)) << error;
+  Set("Dry Wet", "0.5");
+  Set("Filter Type", "2");
+  ASSERT_TRUE(qvrender::SetParameterNormalized(host, qvrender::FindParameter(host, "Step Seq 2"), "1", &error));
+  EXPECT_EQ(qvtest::ReadBytes(dir.Path("r.fxp")), FrameworkFxp());
+  EXPECT_EQ(qvtest::ReadBytes(dir.Path("r.fxb")), FrameworkFxb());
+}
+
 // The framework's own loaders take what the host's way writes.
 TEST_F(QuorvelFiles, FrameworkLoadsHostFiles) {
   std::string error;

@@ -145,6 +145,21 @@ TEST_F(QuorvelRender, MidiModeOpensWithNotes) {
   EXPECT_LT(after, qvrender::kPlotSilence);
 }
 
+// Writing the program and the bank (which visits every program) happens after
+// the render: in MIDI mode each visited program would release the envelopes.
+TEST_F(QuorvelRender, SavingFilesLeavesTheAudioAlone) {
+  std::ofstream(dir.Path("notes.txt")) << "1 60 100 2\n";
+  const std::vector<std::string> args = {"--program", "Tranceizer", "--bars", "1", "--param", "Step On Off=on",
+                                         "--midi", dir.Path("notes.txt")};
+  const AudioData plain = Render(args, "plain.wav");
+  std::vector<std::string> saving = args;
+  saving.insert(saving.end(), {"--save-fxb", dir.Path("b.fxb"), "--save-fxp", dir.Path("p.fxp")});
+  const AudioData saved = Render(saving, "saved.wav");
+  ASSERT_EQ(saved.NumChannels(), 2);
+  EXPECT_EQ(saved.channels, plain.channels);
+  EXPECT_EQ(qvtest::ReadBytes(dir.Path("b.fxb")).size(), 6876u);
+}
+
 // Without --plugin the Quorvel.so built beside the program is used, without
 // --input the built-in chord: one bar at 128 BPM.
 TEST_F(QuorvelRender, DefaultPluginAndInput) {

@@ -74,6 +74,11 @@ void PutParameterRecord(std::vector<uint8_t>* out, PluginHost& plugin) {
   for (int i = 0; i < plugin.NumParams(); ++i) PutFloat(out, plugin.GetParameter(i));
 }
 
+void PutStoredRecord(std::vector<uint8_t>* out, PluginHost& plugin, const StoredProgram& stored) {
+  PutProgramHeader(out, plugin, "FxCk", 0, stored.name);
+  for (float v : stored.values) PutFloat(out, v);
+}
+
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
   errno = 0;
   FILE* f = std::fopen(path.c_str(), "rb");
@@ -169,7 +174,15 @@ std::vector<uint8_t> MakeProgramBytes(PluginHost& plugin) {
   return out;
 }
 
-std::vector<uint8_t> MakeBankBytes(PluginHost& plugin) {
+StoredProgram CaptureCurrentProgram(PluginHost& plugin) {
+  StoredProgram p;
+  p.valid = plugin.IsLoaded();
+  p.name = plugin.CurrentProgramName();
+  for (int i = 0; i < plugin.NumParams(); ++i) p.values.push_back(plugin.GetParameter(i));
+  return p;
+}
+
+std::vector<uint8_t> MakeBankBytes(PluginHost& plugin, const StoredProgram* storedCurrent) {
   std::vector<uint8_t> out;
   std::vector<uint8_t> chunk;
   const bool chunks = plugin.HasFlag(effFlagsProgramChunks) && plugin.GetChunk(false, &chunk);
@@ -192,7 +205,13 @@ std::vector<uint8_t> MakeBankBytes(PluginHost& plugin) {
   }
   // A host reads each program by selecting it; the current one is selected
   // again at the end, so the plug-in is left as it was found.
+  const bool useStored = storedCurrent && storedCurrent->valid &&
+                         storedCurrent->values.size() == static_cast<size_t>(plugin.NumParams());
   for (int i = 0; i < count; ++i) {
+    if (useStored && i == current) {
+      PutStoredRecord(&out, plugin, *storedCurrent);
+      continue;
+    }
     plugin.SetProgram(i);
     PutParameterRecord(&out, plugin);
   }
@@ -307,8 +326,9 @@ bool SaveProgramFile(PluginHost& plugin, const std::string& path, std::string* e
   return WriteWholeFile(path, MakeProgramBytes(plugin), error);
 }
 
-bool SaveBankFile(PluginHost& plugin, const std::string& path, std::string* error) {
-  return WriteWholeFile(path, MakeBankBytes(plugin), error);
+bool SaveBankFile(PluginHost& plugin, const std::string& path, std::string* error,
+                  const StoredProgram* storedCurrent) {
+  return WriteWholeFile(path, MakeBankBytes(plugin, storedCurrent), error);
 }
 
 bool LoadProgramFile(PluginHost& plugin, const std::string& path, std::string* error) {

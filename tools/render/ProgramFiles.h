@@ -17,8 +17,25 @@ namespace qvrender {
 
 class PluginHost;
 
+// The current program as last stored: its name and normalised values, read
+// before unsaved edits are made to it. A bank holds each program as stored,
+// the way the plug-in framework's own bank file does; edits to the current
+// program that were never stored belong in a program file, not in the bank.
+// Reading the other programs through the interface means selecting them, and
+// selecting stores the current program's edits first, so the bank takes the
+// current program from this record instead.
+struct StoredProgram {
+  bool valid = false;
+  std::string name;
+  std::vector<float> values;
+};
+StoredProgram CaptureCurrentProgram(PluginHost& plugin);
+
 bool SaveProgramFile(PluginHost& plugin, const std::string& path, std::string* error);
-bool SaveBankFile(PluginHost& plugin, const std::string& path, std::string* error);
+// Without a stored record (or for a plug-in that saves chunks) the current
+// program is read as it is now.
+bool SaveBankFile(PluginHost& plugin, const std::string& path, std::string* error,
+                  const StoredProgram* storedCurrent = nullptr);
 // Every field is checked before anything reaches the plug-in: a file for
 // another plug-in, with a wrong parameter count, or cut short changes nothing.
 bool LoadProgramFile(PluginHost& plugin, const std::string& path, std::string* error);
@@ -26,7 +43,7 @@ bool LoadBankFile(PluginHost& plugin, const std::string& path, std::string* erro
 
 // The same, on bytes in memory (the file forms above wrap these).
 std::vector<uint8_t> MakeProgramBytes(PluginHost& plugin);
-std::vector<uint8_t> MakeBankBytes(PluginHost& plugin);
+std::vector<uint8_t> MakeBankBytes(PluginHost& plugin, const StoredProgram* storedCurrent = nullptr);
 bool ApplyProgramBytes(PluginHost& plugin, const std::vector<uint8_t>& bytes, std::string* error);
 bool ApplyBankBytes(PluginHost& plugin, const std::vector<uint8_t>& bytes, std::string* error);
 

@@ -59,11 +59,13 @@ bool LoadPlugin(const RenderOptions& o, PluginHost* plugin, std::string* error) 
 }
 
 // Programs and parameters in a fixed order: bank, program file, program, then
-// each parameter setting in the order given.
-bool ApplyState(const RenderOptions& o, PluginHost& plugin, std::string* error) {
+// each parameter setting in the order given. The current program as it stands
+// before the parameter settings is what a bank saved later holds for it.
+bool ApplyState(const RenderOptions& o, PluginHost& plugin, StoredProgram* stored, std::string* error) {
   if (!o.fxb.empty() && !LoadBankFile(plugin, o.fxb, error)) return false;
   if (!o.fxp.empty() && !LoadProgramFile(plugin, o.fxp, error)) return false;
   if (!o.program.empty() && !SelectProgram(plugin, o.program, error)) return false;
+  if (!o.saveFxb.empty()) *stored = CaptureCurrentProgram(plugin);
   for (const ParamSetting& p : o.params) {
     const int index = FindParameter(plugin, p.parameter);
     if (index < 0) {
@@ -74,8 +76,15 @@ bool ApplyState(const RenderOptions& o, PluginHost& plugin, std::string* error) 
                                  : SetParameterByValue(plugin, index, p.value, error);
     if (!ok) return false;
   }
+  return true;
+}
+
+// Program and bank files are written after the render: reading a bank means
+// selecting every program in turn, and the plug-in reacts to each selection
+// (envelopes released, values recalled), which must not reach the audio.
+bool SaveState(const RenderOptions& o, PluginHost& plugin, const StoredProgram& stored, std::string* error) {
   if (!o.saveFxp.empty() && !SaveProgramFile(plugin, o.saveFxp, error)) return false;
-  if (!o.saveFxb.empty() && !SaveBankFile(plugin, o.saveFxb, error)) return false;
+  if (!o.saveFxb.empty() && !SaveBankFile(plugin, o.saveFxb, error, &stored)) return false;
   return true;
 }
 
@@ -141,7 +150,8 @@ int RunRender(const RenderOptions& o, FILE* out, FILE* err) {
   if (!LoadPlugin(o, &plugin, &error)) return Fail(err, error);
   plugin.SetTransport(&transport);
   plugin.Open(input.sampleRate, o.blockSize);
-  if (!ApplyState(o, plugin, &error)) return Fail(err, error);
+  StoredProgram stored;
+  if (!ApplyState(o, plugin, &stored, &error)) return Fail(err, error);
 
   RenderSettings rs;
   rs.blockSize = o.blockSize;
@@ -154,6 +164,7 @@ int RunRender(const RenderOptions& o, FILE* out, FILE* err) {
                               [&](long long done, long long total) { progress.Update(done, total); });
   progress.Finish();
   if (!ok) return Fail(err, error);
+  if (!SaveState(o, plugin, stored, &error)) return Fail(err, error);
   plugin.Close();
 
   if (!WriteAudioFile(o.output, output, format, &error)) return Fail(err, error);
