@@ -60,7 +60,7 @@ const char* RenderUsage() {
          "  --timesig N/D           time signature (default 4/4)\n"
          "  --start-bar N           start at bar N, counted from 1 (default 1)\n"
          "  --start-ppq Q           start at quarter note Q (default 0)\n"
-         "  --stopped               transport stopped (default: playing)\n"
+         "  --stopped, --playing    transport stopped, or playing (the default)\n"
          "programs and parameters (applied in this order):\n"
          "  --fxb FILE, --fxp FILE  load a bank, then a program file\n"
          "  --program N|NAME        select program N (from 0) or the program named so\n"
