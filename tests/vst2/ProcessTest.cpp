@@ -148,9 +148,12 @@ TEST_P(Vst2ProcessTest, EmptyAndNegativeBlocksTouchNoSampleButReachTheRenderLoop
 TEST_P(Vst2ProcessTest, AsksForMidiEveryCallAndRestoresTheHostsFloatingPointState)
 {
   host.Start();
-  const unsigned csr = _mm_getcsr();
+  // The control bits (rounding, masks, FTZ, DAZ) are the host's mode; the low six
+  // bits are sticky exception flags that the sample conversions may legitimately set.
+  constexpr unsigned kControlBits = ~0x3Fu;
+  const unsigned csr = _mm_getcsr() & kControlBits;
   for (int i = 0; i < 3; ++i) ExpectPassThrough(host, GetParam(), 32, 20 + i);
-  EXPECT_EQ(_mm_getcsr(), csr);
+  EXPECT_EQ(_mm_getcsr() & kControlBits, csr);
   EXPECT_EQ(host.CountCalls(audioMasterWantMidi), 3);
   EXPECT_EQ(Diag(kDiagBlocks), "3 32");
 }
