@@ -3,9 +3,10 @@
 JOBS        ?= $(shell nproc)
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
+TSAN_BUILD  ?= build-tsan
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build build-asan test test-fast test-asan bench demo clean
+.PHONY: all setup build build-asan test test-fast test-asan test-tsan bench demo clean
 
 all: build
 
@@ -27,8 +28,17 @@ test-asan: build-asan
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS) -LE no-sanitizer
 
-# Every test, then every test again under AddressSanitizer + UndefinedBehaviorSanitizer.
-test: test-fast test-asan
+# The tests that run host threads against each other (processing while configuring,
+# instances created at once, the instance mutex, the font cache), under ThreadSanitizer.
+TSAN_TARGETS = test_vst2 test_framework test_raster
+test-tsan: setup
+	@cmake -S . -B $(TSAN_BUILD) -DQV_SANITIZE=thread -DQV_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)
+	@cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -R 'Thread'
+
+# Every test, then every test again under AddressSanitizer + UndefinedBehaviorSanitizer,
+# then the threading tests under ThreadSanitizer.
+test: test-fast test-asan test-tsan
 
 # Every benchmark; the side-by-side real-time factors of Quorvel and third-party
 # effects (bench_render) come last, so their ratio table ends the output.
@@ -49,4 +59,4 @@ demo: setup
 	@echo "demo: picture $(CURDIR)/out/demo.png"
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) out
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) out
