@@ -109,17 +109,20 @@ void IEffectBase::OnActivate(bool)
   std::lock_guard<std::recursive_mutex> lock(mMutex);
 }
 
-void IEffectBase::ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames)
+namespace {
+
+// The base's render loop: each output carries its input, or silence where there is
+// none. memmove, since a host may process in place.
+template <class T>
+void PassThrough(T** inputs, T** outputs, int nIn, int nOut, int nFrames)
 {
   if (!outputs || nFrames <= 0) return;
-  const int nIn = NInChannels(), nOut = NOutChannels();
-  const size_t bytes = sizeof(double) * static_cast<size_t>(nFrames);
+  const size_t bytes = sizeof(T) * static_cast<size_t>(nFrames);
   for (int i = 0; i < nOut; ++i)
   {
     if (!outputs[i]) continue;
     if (i < nIn && inputs && inputs[i])
     {
-      // memmove: a host may process in place.
       if (inputs[i] != outputs[i]) std::memmove(outputs[i], inputs[i], bytes);
     }
     else
@@ -127,21 +130,16 @@ void IEffectBase::ProcessDoubleReplacing(double** inputs, double** outputs, int 
   }
 }
 
+}  // namespace
+
+void IEffectBase::ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames)
+{
+  PassThrough(inputs, outputs, NInChannels(), NOutChannels(), nFrames);
+}
+
 void IEffectBase::ProcessSingleReplacing(float** inputs, float** outputs, int nFrames)
 {
-  if (!outputs || nFrames <= 0) return;
-  const int nIn = NInChannels(), nOut = NOutChannels();
-  const size_t bytes = sizeof(float) * static_cast<size_t>(nFrames);
-  for (int i = 0; i < nOut; ++i)
-  {
-    if (!outputs[i]) continue;
-    if (i < nIn && inputs && inputs[i])
-    {
-      if (inputs[i] != outputs[i]) std::memmove(outputs[i], inputs[i], bytes);
-    }
-    else
-      std::memset(outputs[i], 0, bytes);
-  }
+  PassThrough(inputs, outputs, NInChannels(), NOutChannels(), nFrames);
 }
 
 void IEffectBase::ProcessMidiMsg(IMidiMsg* pMsg)

@@ -6,30 +6,20 @@
 
 #include <vector>
 
-#include "framework/IEffectBase.h"
+#include "tests/framework/HostlessEffect.h"
 
 namespace {
 
-class BenchEffect : public IEffectBase
+class BenchEffect : public HostlessEffect
 {
 public:
   BenchEffect()
-    : IEffectBase(42, "1-1 2-2", 30, "Bench", "", "Bench", 0x10001, 1, 1, 0, false, false, false, kAPIVST2)
+    : HostlessEffect(42, "1-1 2-2", 30, "Bench", "", "Bench", 0x10001, 1, 1, 0, false, false, false, kAPIVST2)
   {
     for (int i = 0; i < NParams(); ++i) GetParam(i)->InitDouble("p", 0.5, 0.0, 1.0, 0.001, "", "", 2.0);
     SetInputChannelConnections(0, 2, true);
     SetOutputChannelConnections(0, 2, true);
   }
-  void BeginInformHostOfParamChange(int) override {}
-  void InformHostOfParamChange(int, double) override {}
-  void EndInformHostOfParamChange(int) override {}
-  void InformHostOfProgramChange() override {}
-  int GetSamplePos() override { return 0; }
-  double GetTempo() override { return 120.0; }
-  void GetTimeSig(int*, int*) override {}
-  void GetTime(ITimeInfo*) override {}
-  void ResizeGraphics(int, int) override {}
-  bool SendMidiMsg(IMidiMsg*) override { return true; }
 };
 
 template <class T>

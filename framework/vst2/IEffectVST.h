@@ -136,7 +136,7 @@ private:
   intptr_t VendorSpecific(int32_t idx, intptr_t value, void* ptr, float opt);
   intptr_t CanDo(const char* text);
 
-  // The processing frame shared by the three callbacks.
+  // The processing frame shared by the three callbacks; no exception leaves it.
   template <typename T>
   void Process(T** inputs, T** outputs, int32_t nFrames, bool accumulate);
 

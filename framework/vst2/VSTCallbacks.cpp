@@ -21,66 +21,48 @@ IEffectVST* InstanceOf(AEffect* pEffect)
 template <typename T>
 void IEffectVST::Process(T** inputs, T** outputs, int32_t nFrames, bool accumulate)
 {
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
-  if (DoesMIDI()) CallHost(audioMasterWantMidi);
-  // A block without frames still reaches the render loop, which refreshes its view
-  // of the host's transport and touches no sample; a negative count is read as
-  // such an empty block.
-  if (nFrames < 0) nFrames = 0;
-  // The base treats a missing pointer array or channel pointer as silence in and
-  // a discarded output, and grows its scratch buffers when the host hands over
-  // more frames than it announced.
-  AttachInputBuffers(0, NInChannels(), inputs, nFrames);
-  AttachOutputBuffers(0, NOutChannels(), outputs);
-  {
-    // Denormals are flushed in the render loop only. The conversions between the
-    // host's floats and our doubles stay exact: a tiny float is a normal double,
-    // and it comes back bit for bit (flushing there would turn it into zero).
-    DenormalGuard denormals;
-    ProcessBuffers(0.0, nFrames);  // the render loop alone, on the double arrays
-  }
-  if constexpr (!std::is_same<T, double>::value) ConvertOutputs(nFrames, accumulate);
-}
-
-void IEffectVST::VSTProcess(AEffect* pEffect, float** inputs, float** outputs, int32_t nFrames)
-{
-  IEffectVST* _this = InstanceOf(pEffect);
-  if (!_this) return;
   try
   {
-    _this->Process(inputs, outputs, nFrames, true);
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (DoesMIDI()) CallHost(audioMasterWantMidi);
+    // A block without frames still reaches the render loop, which refreshes its view
+    // of the host's transport and touches no sample; a negative count is read as
+    // such an empty block.
+    if (nFrames < 0) nFrames = 0;
+    // The base treats a missing pointer array or channel pointer as silence in and
+    // a discarded output, and grows its scratch buffers when the host hands over
+    // more frames than it announced.
+    AttachInputBuffers(0, NInChannels(), inputs, nFrames);
+    AttachOutputBuffers(0, NOutChannels(), outputs);
+    {
+      // Denormals are flushed in the render loop only. The conversions between the
+      // host's floats and our doubles stay exact: a tiny float is a normal double,
+      // and it comes back bit for bit (flushing there would turn it into zero).
+      DenormalGuard denormals;
+      ProcessBuffers(0.0, nFrames);  // the render loop alone, on the double arrays
+    }
+    if constexpr (!std::is_same<T, double>::value) ConvertOutputs(nFrames, accumulate);
   }
   catch (...)
   {
   }
+}
+
+void IEffectVST::VSTProcess(AEffect* pEffect, float** inputs, float** outputs, int32_t nFrames)
+{
+  if (IEffectVST* _this = InstanceOf(pEffect)) _this->Process(inputs, outputs, nFrames, true);
 }
 
 void IEffectVST::VSTProcessReplacing(AEffect* pEffect, float** inputs, float** outputs,
                                      int32_t nFrames)
 {
-  IEffectVST* _this = InstanceOf(pEffect);
-  if (!_this) return;
-  try
-  {
-    _this->Process(inputs, outputs, nFrames, false);
-  }
-  catch (...)
-  {
-  }
+  if (IEffectVST* _this = InstanceOf(pEffect)) _this->Process(inputs, outputs, nFrames, false);
 }
 
 void IEffectVST::VSTProcessDoubleReplacing(AEffect* pEffect, double** inputs, double** outputs,
                                            int32_t nFrames)
 {
-  IEffectVST* _this = InstanceOf(pEffect);
-  if (!_this) return;
-  try
-  {
-    _this->Process(inputs, outputs, nFrames, false);
-  }
-  catch (...)
-  {
-  }
+  if (IEffectVST* _this = InstanceOf(pEffect)) _this->Process(inputs, outputs, nFrames, false);
 }
 
 float IEffectVST::VSTGetParameter(AEffect* pEffect, int32_t idx)

@@ -4,13 +4,13 @@
 
 #include <cstdlib>
 
-#include "framework/IEffectBase.h"
+#include "tests/framework/HostlessEffect.h"
 
-class FuzzEffect : public IEffectBase
+class FuzzEffect : public HostlessEffect
 {
 public:
   explicit FuzzEffect(bool doesChunks)
-    : IEffectBase(8, "1-1 2-2", 4, "Fuzz", "", "Fuzz", 0x10001, 0x52697A69, 0x56617A61, 0, true,
+    : HostlessEffect(8, "1-1 2-2", 4, "Fuzz", "", "Fuzz", 0x10001, 0x52697A69, 0x56617A61, 0, true,
                   doesChunks, false, kAPIVST2)
   {
     for (int i = 0; i < NParams(); ++i)
@@ -43,14 +43,4 @@ public:
     }
   }
 
-  void BeginInformHostOfParamChange(int) override {}
-  void InformHostOfParamChange(int, double) override {}
-  void EndInformHostOfParamChange(int) override {}
-  void InformHostOfProgramChange() override {}
-  int GetSamplePos() override { return 0; }
-  double GetTempo() override { return 120.0; }
-  void GetTimeSig(int*, int*) override {}
-  void GetTime(ITimeInfo*) override {}
-  void ResizeGraphics(int, int) override {}
-  bool SendMidiMsg(IMidiMsg*) override { return true; }
 };

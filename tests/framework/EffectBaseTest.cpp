@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "HostlessEffect.h"
 #include "TestEffect.h"
 
 TEST(EffectBaseConstruction, IdentityAndInitialState)
@@ -41,19 +42,9 @@ TEST(EffectBaseConstruction, IdentityAndInitialState)
 TEST(EffectBaseConstruction, LongNamesAreCut)
 {
   const std::string longName(300, 'q');
-  struct Fx : IEffectBase
+  struct Fx : HostlessEffect
   {
-    Fx(const char* n) : IEffectBase(0, nullptr, 0, n, n, n, 1, 0, 0, 0, false, false, false, kAPIVST2) {}
-    void BeginInformHostOfParamChange(int) override {}
-    void InformHostOfParamChange(int, double) override {}
-    void EndInformHostOfParamChange(int) override {}
-    void InformHostOfProgramChange() override {}
-    int GetSamplePos() override { return 0; }
-    double GetTempo() override { return 0; }
-    void GetTimeSig(int*, int*) override {}
-    void GetTime(ITimeInfo*) override {}
-    void ResizeGraphics(int, int) override {}
-    bool SendMidiMsg(IMidiMsg*) override { return false; }
+    Fx(const char* n) : HostlessEffect(0, nullptr, 0, n, n, n, 1, 0, 0, 0, false, false, false, kAPIVST2) {}
   } fx(longName.c_str());
   EXPECT_EQ(std::strlen(fx.GetEffectName()), 127u);
   EXPECT_EQ(std::strlen(fx.GetProductName()), 127u);
