@@ -6,7 +6,7 @@ ASAN_BUILD  ?= build-asan
 TSAN_BUILD  ?= build-tsan
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build build-asan test test-fast test-asan test-tsan bench demo clean
+.PHONY: all setup build build-asan test test-fast test-asan test-tsan check-format bench demo clean
 
 all: build
 
@@ -36,9 +36,13 @@ test-tsan: setup
 	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)
 	@cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -R 'Thread'
 
-# Every test, then every test again under AddressSanitizer + UndefinedBehaviorSanitizer,
-# then the threading tests under ThreadSanitizer.
-test: test-fast test-asan test-tsan
+# The tree's one C++ style, held on the files a change touches.
+check-format: setup
+	@bash scripts/check-format.sh
+
+# The style check, every test, then every test again under AddressSanitizer +
+# UndefinedBehaviorSanitizer, then the threading tests under ThreadSanitizer.
+test: check-format test-fast test-asan test-tsan
 
 # Every benchmark; the side-by-side real-time factors of Quorvel and third-party
 # effects (bench_render) come last, so their ratio table ends the output.

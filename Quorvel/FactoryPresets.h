@@ -6,9 +6,9 @@
 struct FactoryPreset
 {
   const char* name;
-  double head[20];   // "Amplitude Attack" .. "LFO Filter Type"
-  const char* steps; // "Step Seq 1" .. "Step Seq 16", one '0' or '1' each
-  double tail[6];    // "Step On Off" .. "Dry Wet"
+  double head[20];    // "Amplitude Attack" .. "LFO Filter Type"
+  const char* steps;  // "Step Seq 1" .. "Step Seq 16", one '0' or '1' each
+  double tail[6];     // "Step On Off" .. "Dry Wet"
 };
 
 constexpr int kNumFactoryPresets = 27;

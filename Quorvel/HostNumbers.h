@@ -9,12 +9,9 @@
 
 inline int32_t TruncToInt32(double value)
 {
-  if (!(value == value))
-    return 0;
-  if (value >= 2147483647.0)
-    return std::numeric_limits<int32_t>::max();
-  if (value <= -2147483648.0)
-    return std::numeric_limits<int32_t>::min();
+  if (!(value == value)) return 0;
+  if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+  if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(value);
 }
 

@@ -5,20 +5,20 @@
 
 #include "Quorvel/HostNumbers.h"
 
-namespace {
+namespace
+{
 constexpr int kUniqueID = 0x52697A69;  // 'Rizi'
 constexpr int kMfrID = 0x56617A61;     // 'Vaza'
 constexpr int kVersion = 0x10001;      // 1.0.1
 }  // namespace
 
 Quorvel::Quorvel(IInstanceInfo instanceInfo)
-  : IEffectVST(instanceInfo, kNumParams, "1-1 2-2", kNumPrograms, "Quorvel", "", "Havrik",
-               kVersion, kUniqueID, kMfrID, 0, true, false, false, 0)
+    : IEffectVST(instanceInfo, kNumParams, "1-1 2-2", kNumPrograms, "Quorvel", "", "Havrik", kVersion, kUniqueID,
+                 kMfrID, 0, true, false, false, 0)
 {
   // The sequencer must be able to count before the first block, even for a host
   // that processes without opening the instance first.
-  if (IsUsableSampleRate(GetSampleRate()))
-    mSeqSampleRate = TruncToInt32(GetSampleRate());
+  if (IsUsableSampleRate(GetSampleRate())) mSeqSampleRate = TruncToInt32(GetSampleRate());
   mTempo = mTimeInfo.tempo;
 
   // The presets are made while the parameters are still blank, so every value
@@ -63,8 +63,7 @@ void Quorvel::applySampleRate()
   // the beat and the envelopes and LFOs keep their times at any rate. A rate the
   // sequencer cannot count in (zero, negative, not a number) is ignored.
   const double rate = GetSampleRate();
-  if (!IsUsableSampleRate(rate))
-    return;
+  if (!IsUsableSampleRate(rate)) return;
   mAmpEnv.setSampleRate(rate);
   mFilterEnv.setSampleRate(rate);
   mFilterLFO.setSampleRate(rate);
@@ -75,8 +74,7 @@ void Quorvel::applySampleRate()
 
 void Quorvel::OnHostIdentified()
 {
-  if (IsUsableSampleRate(GetSampleRate()))
-    mSeqSampleRate = TruncToInt32(GetSampleRate());
+  if (IsUsableSampleRate(GetSampleRate())) mSeqSampleRate = TruncToInt32(GetSampleRate());
   GetTime(&mTimeInfo);
   mTempo = mTimeInfo.tempo;
   updateStepTiming();
@@ -89,8 +87,7 @@ void Quorvel::OnIdle()
 
 void Quorvel::ProcessMidiMsg(IMidiMsg* pMsg)
 {
-  if (pMsg)
-    mMIDIReceiver.onMessageReceived(*pMsg);
+  if (pMsg) mMIDIReceiver.onMessageReceived(*pMsg);
 }
 
 void Quorvel::onNoteOn(int, int)

@@ -15,11 +15,11 @@
 
 #include <cstdint>
 
+#include "Quorvel/QuorvelParams.h"
 #include "Quorvel/blocks/EnvelopeGenerator.h"
 #include "Quorvel/blocks/Filter.h"
 #include "Quorvel/blocks/MIDIReceiver.h"
 #include "Quorvel/blocks/Oscillator.h"
-#include "Quorvel/QuorvelParams.h"
 #include "framework/ITimeInfo.h"
 #include "framework/vst2/IEffectVST.h"
 
@@ -63,7 +63,7 @@ private:
   void applySampleRate();
 
   // ---- Engine state ----------------------------------------------------------
-  bool mStepOn[kNumSteps] = {true, true, false, false, false, true, false, false,
+  bool mStepOn[kNumSteps] = {true,  true,  false, false, false, true,  false, false,
                              false, false, false, false, false, false, false, false};
   int32_t mNumSteps = 16;
   Filter mFilterL;

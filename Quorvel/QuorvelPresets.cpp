@@ -3,7 +3,8 @@
 #include "Quorvel/FactoryPresets.h"
 #include "Quorvel/Quorvel.h"
 
-namespace {
+namespace
+{
 
 // Expands one table row into the 42 double arguments of MakePreset.
 template <std::size_t... I>

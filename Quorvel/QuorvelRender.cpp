@@ -1,5 +1,5 @@
-#include "Quorvel/Quorvel.h"
 #include "Quorvel/HostNumbers.h"
+#include "Quorvel/Quorvel.h"
 
 void Quorvel::beginBlock()
 {
@@ -14,10 +14,8 @@ void Quorvel::beginBlock()
 
   mTempo = mTimeInfo.tempo;
   // Tempo-synced LFOs follow the host's tempo from the block it changes in.
-  if (mAmpLFOTempo != mTimeInfo.tempo)
-    setAmpLFOFrequency();
-  if (mFilterLFOTempo != mTimeInfo.tempo)
-    setFilterLFOFrequency();
+  if (mAmpLFOTempo != mTimeInfo.tempo) setAmpLFOFrequency();
+  if (mFilterLFOTempo != mTimeInfo.tempo) setFilterLFOFrequency();
 
   const double samplesPerBeat = 60.0 / mTempo * mSeqSampleRate;
   mBarPos = TruncToInt32(beatInBar * samplesPerBeat);
@@ -37,8 +35,7 @@ void Quorvel::ProcessDoubleReplacing(double** inputs, double** outputs, int nFra
   double* outR = outputs[1];
   for (int s = 0; s < nFrames; ++s)
   {
-    if (mMidiMode == 1)
-      mMIDIReceiver.advance();
+    if (mMidiMode == 1) mMIDIReceiver.advance();
     // Both LFOs restart with every bar (and rest at phase 0 before the host
     // reports a position).
     if (mBarPos <= 9)

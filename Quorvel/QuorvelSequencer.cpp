@@ -1,7 +1,8 @@
-#include "Quorvel/Quorvel.h"
 #include "Quorvel/HostNumbers.h"
+#include "Quorvel/Quorvel.h"
 
-namespace {
+namespace
+{
 
 // A sine multiplied by a depth of exactly 0 contributes a zero of either sign,
 // and either sign leaves every later sum unchanged; so the sine itself need not
@@ -27,14 +28,11 @@ void Quorvel::updateStepTiming()
 
 void Quorvel::sequencer()
 {
-  if (mMidiMode == 1)
-    return;
-  if (!mTimeInfo.transportIsRunning)
-    return;
+  if (mMidiMode == 1) return;
+  if (!mTimeInfo.transportIsRunning) return;
   // A step or a bar shorter than one sample (only at absurd tempos or time
   // signatures) cannot be counted in: nothing triggers and nothing is released.
-  if (mStepLength <= 0 || mSamplesPerBar <= 0)
-    return;
+  if (mStepLength <= 0 || mSamplesPerBar <= 0) return;
 
   const int32_t posInStep = mBarPos % mStepLength;
 
@@ -51,15 +49,13 @@ void Quorvel::sequencer()
     mStepTriggered = false;
     return;
   }
-  if (mStepTriggered)
-    return;
+  if (mStepTriggered) return;
 
   // Anything from 30 samples before the bar line to 69 after it is the bar's
   // first step, which absorbs the samples a truncated step length leaves over.
   const int64_t fromBarStart = (static_cast<int64_t>(mBarPos) + 30) % mSamplesPerBar;
   int32_t nextStep = fromBarStart < 100 ? 0 : mCurrentStep + 1;
-  if (nextStep >= mNumSteps)
-    nextStep = 0;
+  if (nextStep >= mNumSteps) nextStep = 0;
   mCurrentStep = nextStep;
 
   if (mStepOn[mCurrentStep])

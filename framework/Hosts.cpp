@@ -4,7 +4,8 @@
 
 #include "framework/TextCopy.h"
 
-namespace {
+namespace
+{
 
 struct HostFragment
 {
@@ -14,27 +15,25 @@ struct HostFragment
 
 // The order decides overlapping names: the first fragment found wins.
 constexpr HostFragment kHostFragments[] = {
-  {"cubase", kHostCubase},         {"reaper", kHostReaper},
-  {"nuendo", kHostNuendo},         {"cakewalk", kHostSonar},
-  {"samplitude", kHostSamplitude}, {"fruity", kHostFL},
-  {"live", kHostAbletonLive},      {"melodyne", kHostMelodyne},
-  {"vstmanlib", kHostVSTScanner},  {"aulab", kHostAULab},
-  {"garageband", kHostGarageBand}, {"forte", kHostForte},
-  {"chainer", kHostChainer},       {"audition", kHostAudition},
-  {"orion", kHostOrion},           {"sawstudio", kHostSAWStudio},
-  {"logic", kHostLogic},           {"digital", kHostDigitalPerformer},
-  {"audiomulch", kHostAudioMulch}, {"presonus", kHostStudioOne},
-  {"vst3plugintesthost", kHostVST3TestHost},
-  {"protools", kHostProTools},     {"ardour", kHostArdour},
-  {"standalone", kHostStandalone},
+    {"cubase", kHostCubase},         {"reaper", kHostReaper},         {"nuendo", kHostNuendo},
+    {"cakewalk", kHostSonar},        {"samplitude", kHostSamplitude}, {"fruity", kHostFL},
+    {"live", kHostAbletonLive},      {"melodyne", kHostMelodyne},     {"vstmanlib", kHostVSTScanner},
+    {"aulab", kHostAULab},           {"garageband", kHostGarageBand}, {"forte", kHostForte},
+    {"chainer", kHostChainer},       {"audition", kHostAudition},     {"orion", kHostOrion},
+    {"sawstudio", kHostSAWStudio},   {"logic", kHostLogic},           {"digital", kHostDigitalPerformer},
+    {"audiomulch", kHostAudioMulch}, {"presonus", kHostStudioOne},    {"vst3plugintesthost", kHostVST3TestHost},
+    {"protools", kHostProTools},     {"ardour", kHostArdour},         {"standalone", kHostStandalone},
 };
 
 const char* const kHostNames[kNumHosts] = {
-  "Unknown",    "Reaper",   "ProTools",  "Cubase",     "Nuendo",    "Sonar",
-  "Vegas",      "FLStudio", "Samplitude", "Live",      "Unknown",   "Unknown",
-  "Unknown",    "VSTScanner", "AULab",   "Forte",      "Chainer",   "Audition",
-  "Orion",      "Unknown",  "SAWStudio", "Logic",      "GarageBand", "DigitalPerformer",
-  "Standalone", "AudioMulch", "StudioOne", "VST3PluginTestHost", "Ardour",
+    "Unknown",    "Reaper",     "ProTools",   "Cubase",
+    "Nuendo",     "Sonar",      "Vegas",      "FLStudio",
+    "Samplitude", "Live",       "Unknown",    "Unknown",
+    "Unknown",    "VSTScanner", "AULab",      "Forte",
+    "Chainer",    "Audition",   "Orion",      "Unknown",
+    "SAWStudio",  "Logic",      "GarageBand", "DigitalPerformer",
+    "Standalone", "AudioMulch", "StudioOne",  "VST3PluginTestHost",
+    "Ardour",
 };
 
 }  // namespace
@@ -66,12 +65,18 @@ const char* GetAPIString(EAPI api)
 {
   switch (api)
   {
-    case kAPIVST2: return "VST2";
-    case kAPIVST3: return "VST3";
-    case kAPIAU: return "AU";
-    case kAPIRTAS: return "RTAS";
-    case kAPIAAX: return "AAX";
-    case kAPISA: return "Standalone";
+    case kAPIVST2:
+      return "VST2";
+    case kAPIVST3:
+      return "VST3";
+    case kAPIAU:
+      return "AU";
+    case kAPIRTAS:
+      return "RTAS";
+    case kAPIAAX:
+      return "AAX";
+    case kAPISA:
+      return "Standalone";
   }
   return "";
 }

@@ -10,18 +10,17 @@
 #include "framework/TextCopy.h"
 #include "framework/Versions.h"
 
-IEffectBase::IEffectBase(int nParams, const char* channelIOStr, int nPresets,
-                         const char* effectName, const char* productName, const char* mfrName,
-                         int vendorVersion, int uniqueID, int mfrID, int latency,
-                         bool plugDoesMidi, bool plugDoesChunks, bool plugIsInst, EAPI plugAPI)
-  : mUniqueID(uniqueID),
-    mMfrID(mfrID),
-    mVersion(vendorVersion),
-    mAPI(plugAPI),
-    mDoesChunks(plugDoesChunks),
-    mIsInst(plugIsInst),
-    mDoesMIDI(plugDoesMidi),
-    mLatency(latency)
+IEffectBase::IEffectBase(int nParams, const char* channelIOStr, int nPresets, const char* effectName,
+                         const char* productName, const char* mfrName, int vendorVersion, int uniqueID, int mfrID,
+                         int latency, bool plugDoesMidi, bool plugDoesChunks, bool plugIsInst, EAPI plugAPI)
+    : mUniqueID(uniqueID),
+      mMfrID(mfrID),
+      mVersion(vendorVersion),
+      mAPI(plugAPI),
+      mDoesChunks(plugDoesChunks),
+      mIsInst(plugIsInst),
+      mDoesMIDI(plugDoesMidi),
+      mLatency(latency)
 {
   Trace(__func__, __LINE__, "%s:%s", effectName ? effectName : "", CurrentTime());
 
@@ -109,7 +108,8 @@ void IEffectBase::OnActivate(bool)
   std::lock_guard<std::recursive_mutex> lock(mMutex);
 }
 
-namespace {
+namespace
+{
 
 // The base's render loop: each output carries its input, or silence where there is
 // none. memmove, since a host may process in place.
@@ -196,8 +196,7 @@ void IEffectBase::SetHost(const char* name, int version)
   mHostVersion = version;
   char versionStr[kMaxVersionStrLen];
   GetVersionStr(version, versionStr);
-  Trace(__func__, __LINE__, "host_%sknown:%s:%s", mHost == kHostUnknown ? "un" : "",
-        name ? name : "", versionStr);
+  Trace(__func__, __LINE__, "host_%sknown:%s:%s", mHost == kHostUnknown ? "un" : "", name ? name : "", versionStr);
 }
 
 int IEffectBase::GetHostVersion(bool decimal)
@@ -320,7 +319,8 @@ const char* IEffectBase::GetOutputLabel(int idx) const
   return (idx >= 0 && idx < NOutChannels()) ? mOutChannels[static_cast<size_t>(idx)]->mLabel.c_str() : "";
 }
 
-namespace {
+namespace
+{
 
 void SetBusLabel(std::vector<std::unique_ptr<std::string>>& labels, int idx, const char* label)
 {

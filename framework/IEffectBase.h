@@ -61,10 +61,9 @@ public:
 
   // channelIOStr: legal configurations "nIn-nOut" separated by spaces; the channel
   // counts are the largest nIn and nOut. vendorVersion is packed (0x10001 = 1.0.1).
-  IEffectBase(int nParams, const char* channelIOStr, int nPresets, const char* effectName,
-              const char* productName, const char* mfrName, int vendorVersion, int uniqueID,
-              int mfrID, int latency, bool plugDoesMidi, bool plugDoesChunks, bool plugIsInst,
-              EAPI plugAPI);
+  IEffectBase(int nParams, const char* channelIOStr, int nPresets, const char* effectName, const char* productName,
+              const char* mfrName, int vendorVersion, int uniqueID, int mfrID, int latency, bool plugDoesMidi,
+              bool plugDoesChunks, bool plugIsInst, EAPI plugAPI);
   // Deletes the editor, then parameters, presets, channels and labels.
   virtual ~IEffectBase();
 
@@ -171,12 +170,12 @@ public:
   bool IsOutChannelConnected(int chIdx) const;
   void SetInputLabel(int idx, const char* label);
   void SetOutputLabel(int idx, const char* label);
-  const char* GetInputLabel(int idx) const;   // "" outside the channels
+  const char* GetInputLabel(int idx) const;  // "" outside the channels
   const char* GetOutputLabel(int idx) const;
   // Buses 0 and 1 only; an existing label is replaced.
   void SetInputBusLabel(int idx, const char* label);
   void SetOutputBusLabel(int idx, const char* label);
-  const char* GetInputBusLabel(int idx) const;   // "" when not set
+  const char* GetInputBusLabel(int idx) const;  // "" when not set
   const char* GetOutputBusLabel(int idx) const;
 
   // ---- Process frame ---------------------------------------------------------------
@@ -256,8 +255,8 @@ public:
   // not empty, renames it.
   void ModifyCurrentPreset(const char* name = nullptr);
   // "user preset N" with N one more than the number of names containing "user preset".
-  static void MakeDefaultUserPresetName(const std::vector<std::unique_ptr<IPreset>>* pPresets,
-                                        char* out, int outSize = kMaxPresetNameLen);
+  static void MakeDefaultUserPresetName(const std::vector<std::unique_ptr<IPreset>>* pPresets, char* out,
+                                        int outSize = kMaxPresetNameLen);
 
   // ---- State chunks ----------------------------------------------------------------
   bool SerializeParams(ByteChunk* pChunk);

@@ -8,7 +8,8 @@
 #include "framework/Base64.h"
 #include "framework/IEffectBase.h"
 
-namespace {
+namespace
+{
 
 struct FileCloser
 {
@@ -47,7 +48,9 @@ void IEffectBase::DumpPresetSrcCode(const char* path, const char** paramEnumName
       {
         const double v = param->Value();
         std::snprintf(valueText, sizeof(valueText), "%d",
-                      v >= 2147483647.0 ? 2147483647 : v <= -2147483648.0 ? -2147483647 - 1 : static_cast<int>(v));
+                      v >= 2147483647.0    ? 2147483647
+                      : v <= -2147483648.0 ? -2147483647 - 1
+                                           : static_cast<int>(v));
         break;
       }
       case IParam::kTypeBool:

@@ -33,8 +33,7 @@ void IEffectBase::AttachGraphics(IGraphics* pGraphics)
   if (pGraphics != mGraphics) DeleteGraphics();
   // The editor receives the values before it is the instance's editor: the pushes
   // go to it directly.
-  for (int i = 0; i < NParams(); ++i)
-    pGraphics->SetParameterFromPlug(i, GetParam(i)->GetNormalized(), true);
+  for (int i = 0; i < NParams(); ++i) pGraphics->SetParameterFromPlug(i, GetParam(i)->GetNormalized(), true);
   pGraphics->PrepDraw();
   mGraphics = pGraphics;
 #else

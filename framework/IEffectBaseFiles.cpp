@@ -11,7 +11,8 @@
 #include "framework/TextCopy.h"
 #include "framework/Versions.h"
 
-namespace {
+namespace
+{
 
 constexpr int kProgramHeaderSize = 56;  // up to the parameter values or chunk size
 constexpr int kBankHeaderSize = 156;    // up to the program records or chunk size
@@ -124,7 +125,8 @@ bool ReadWholeFile(const std::string* pFile, ByteChunk* pOut)
   const long size = std::ftell(f.get());
   if (size < 0 || size > kMaxFileSize || std::fseek(f.get(), 0, SEEK_SET) != 0) return false;
   if (pOut->Resize(static_cast<int>(size)) != size) return false;
-  return size == 0 || std::fread(pOut->GetBytesPtr(), 1, static_cast<size_t>(size), f.get()) == static_cast<size_t>(size);
+  return size == 0 ||
+         std::fread(pOut->GetBytesPtr(), 1, static_cast<size_t>(size), f.get()) == static_cast<size_t>(size);
 }
 
 bool WriteWholeFile(const std::string* pFile, const ByteChunk& data)
@@ -268,8 +270,7 @@ bool IEffectBase::LoadFXP(const ByteChunk& data)
   else if (fxMagic == FourCC("FxCk"))
   {
     // Every value must be there before the first one is applied.
-    if (static_cast<int64_t>(kProgramHeaderSize) + 4 * static_cast<int64_t>(NParams()) > data.Size())
-      return false;
+    if (static_cast<int64_t>(kProgramHeaderSize) + 4 * static_cast<int64_t>(NParams()) > data.Size()) return false;
     for (int i = 0; i < NParams(); ++i)
       GetParam(i)->SetNormalized(GetNormalizedFromFile(data, kProgramHeaderSize + 4 * i));
   }
@@ -285,8 +286,7 @@ bool IEffectBase::LoadFXP(const ByteChunk& data)
 bool IEffectBase::LoadFXB(const ByteChunk& data)
 {
   int32_t magic = 0, fxMagic = 0, uniqueID = 0;
-  if (data.Size() < 20 || !GetBE32(data, 0, &magic) || !GetBE32(data, 8, &fxMagic) ||
-      !GetBE32(data, 16, &uniqueID))
+  if (data.Size() < 20 || !GetBE32(data, 0, &magic) || !GetBE32(data, 8, &fxMagic) || !GetBE32(data, 16, &uniqueID))
     return false;
   if (magic != FourCC("CcnK") || uniqueID != mUniqueID) return false;
 
@@ -318,8 +318,7 @@ bool IEffectBase::LoadFXB(const ByteChunk& data)
     GetBE32(data, p + 8, &recFxMagic);
     GetBE32(data, p + 12, &recVersion);
     GetBE32(data, p + 24, &recNParams);
-    if (recMagic != FourCC("CcnK") || recFxMagic != FourCC("FxCk") || recVersion != 1 ||
-        recNParams != NParams())
+    if (recMagic != FourCC("CcnK") || recFxMagic != FourCC("FxCk") || recVersion != 1 || recNParams != NParams())
       return false;
     char name[kFileNameFieldSize + 1];
     GetName(data, p + 28, name);

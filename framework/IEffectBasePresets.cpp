@@ -11,7 +11,8 @@
 #include "framework/TextCopy.h"
 #include "framework/Versions.h"
 
-namespace {
+namespace
+{
 
 // Marks parameters that MakePresetFromNamedParams was not given.
 constexpr double kUnnamedParam = 9.999e-8;
@@ -23,8 +24,10 @@ double ReadTypedArg(const IParam* param, va_list* pArgs)
   {
     case IParam::kTypeBool:
     case IParam::kTypeInt:
-    case IParam::kTypeEnum: return static_cast<double>(va_arg(*pArgs, int));
-    default: return va_arg(*pArgs, double);
+    case IParam::kTypeEnum:
+      return static_cast<double>(va_arg(*pArgs, int));
+    default:
+      return va_arg(*pArgs, double);
   }
 }
 
@@ -189,8 +192,8 @@ void IEffectBase::ModifyCurrentPreset(const char* name)
   Trace(__func__, __LINE__, "%d %s", mCurrentPresetIdx, preset->mName);
 }
 
-void IEffectBase::MakeDefaultUserPresetName(const std::vector<std::unique_ptr<IPreset>>* pPresets,
-                                            char* out, int outSize)
+void IEffectBase::MakeDefaultUserPresetName(const std::vector<std::unique_ptr<IPreset>>* pPresets, char* out,
+                                            int outSize)
 {
   if (!out || outSize < 1) return;
   int n = 0;
@@ -248,8 +251,8 @@ bool IEffectBase::CompareState(const unsigned char* data, int startPos)
     std::memcpy(&stored, data + startPos + static_cast<size_t>(i) * sizeof(double), sizeof(double));
     // Both sides as 32-bit floats (a host may have stored them that way); their
     // difference is taken exactly, in double, against the double threshold.
-    const double diff = static_cast<double>(static_cast<float>(GetParam(i)->Value())) -
-                        static_cast<double>(static_cast<float>(stored));
+    const double diff =
+        static_cast<double>(static_cast<float>(GetParam(i)->Value())) - static_cast<double>(static_cast<float>(stored));
     if (!(std::fabs(diff) < 1e-5)) return false;
   }
   return true;

@@ -6,7 +6,8 @@
 
 #include "framework/IEffectBase.h"
 
-namespace {
+namespace
+{
 
 // The channel range idx .. min(idx + n, count) - 1, empty when inverted.
 void ChannelRange(int idx, int n, int count, int* pBegin, int* pEnd)

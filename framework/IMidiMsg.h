@@ -46,7 +46,9 @@ struct IMidiMsg
   uint8_t mData2;
 
   IMidiMsg(int32_t offset = 0, uint8_t status = 0, uint8_t data1 = 0, uint8_t data2 = 0)
-    : mOffset(offset), mStatus(status), mData1(data1), mData2(data2) {}
+      : mOffset(offset), mStatus(status), mData1(data1), mData2(data2)
+  {
+  }
 
   // The channel (0-15) is OR-ed into the status byte as given.
   void MakeNoteOnMsg(int noteNumber, int velocity, int offset, int channel = 0);
@@ -74,10 +76,12 @@ struct ISysEx
 {
   int32_t mOffset;
   int32_t mSize;
-  const uint8_t* mData; // borrowed: valid only during the call that carries it
+  const uint8_t* mData;  // borrowed: valid only during the call that carries it
 
   ISysEx(int32_t offset = 0, const uint8_t* data = nullptr, int32_t size = 0)
-    : mOffset(offset), mSize(size), mData(data) {}
+      : mOffset(offset), mSize(size), mData(data)
+  {
+  }
 
   void Clear();
   void LogMsg() const {}

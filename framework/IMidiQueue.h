@@ -26,11 +26,10 @@ public:
   static constexpr int kMaxSize = 8192;
 
   explicit IMidiQueue(int size = kDefaultSize, int grow = kDefaultGrow, int maxSize = kMaxSize)
-    : mGrow(grow > 0 ? grow : 0), mMaxSize(maxSize > 0 ? maxSize : 0)
+      : mGrow(grow > 0 ? grow : 0), mMaxSize(maxSize > 0 ? maxSize : 0)
   {
     const int wanted = size < 0 ? 0 : (size < mMaxSize ? size : mMaxSize);
-    if (wanted > 0)
-      mBuf = static_cast<IMidiMsg*>(std::malloc(sizeof(IMidiMsg) * static_cast<size_t>(wanted)));
+    if (wanted > 0) mBuf = static_cast<IMidiMsg*>(std::malloc(sizeof(IMidiMsg) * static_cast<size_t>(wanted)));
     mSize = mBuf ? wanted : 0;
   }
   ~IMidiQueue() { std::free(mBuf); }
@@ -44,8 +43,7 @@ public:
   // growth possible); the queued messages are then unchanged.
   bool Add(const IMidiMsg& msg)
   {
-    if (mBack >= mSize && !MakeRoom())
-      return false;
+    if (mBack >= mSize && !MakeRoom()) return false;
     if (!Empty() && msg.mOffset < mBuf[mBack - 1].mOffset)
     {
       int at = mFront;
@@ -69,13 +67,12 @@ public:
   }
 
   bool Empty() const { return mFront == mBack; }
-  int ToDo() const { return mBack - mFront; }        // messages queued
-  int GetSize() const { return mSize; }              // capacity in messages
-  const IMidiMsg& Peek() const { return mBuf[mFront]; } // oldest message; only when not Empty()
+  int ToDo() const { return mBack - mFront; }            // messages queued
+  int GetSize() const { return mSize; }                  // capacity in messages
+  const IMidiMsg& Peek() const { return mBuf[mFront]; }  // oldest message; only when not Empty()
   void Remove()
   {
-    if (!Empty())
-      ++mFront;
+    if (!Empty()) ++mFront;
   }
   void Clear() { mFront = mBack = 0; }
 
@@ -91,16 +88,12 @@ private:
       mFront = 0;
       return true;
     }
-    if (mGrow == 0)
-      return false;
+    if (mGrow == 0) return false;
     long long newSize = (static_cast<long long>(mSize) / mGrow + 1) * mGrow;
-    if (newSize > mMaxSize)
-      newSize = mMaxSize;
-    if (newSize <= mSize)
-      return false;
+    if (newSize > mMaxSize) newSize = mMaxSize;
+    if (newSize <= mSize) return false;
     void* grown = std::realloc(mBuf, sizeof(IMidiMsg) * static_cast<size_t>(newSize));
-    if (!grown)
-      return false;
+    if (!grown) return false;
     mBuf = static_cast<IMidiMsg*>(grown);
     mSize = static_cast<int>(newSize);
     return true;

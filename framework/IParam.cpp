@@ -7,7 +7,8 @@
 
 #include "framework/TextCopy.h"
 
-namespace {
+namespace
+{
 
 // Truncation toward zero that stays defined for values outside int (and NaN).
 int TruncToInt(double v)
@@ -61,8 +62,7 @@ void IParam::InitEnum(const char* name, int defaultVal, int nEnums, const char* 
   mShape = 1.0;
 }
 
-void IParam::InitInt(const char* name, int defaultVal, int minVal, int maxVal, const char* label,
-                     const char* group)
+void IParam::InitInt(const char* name, int defaultVal, int minVal, int maxVal, const char* label, const char* group)
 {
   if (mType == kTypeNone) mType = kTypeInt;
   InitTexts(name, label, group);
@@ -76,8 +76,8 @@ void IParam::InitInt(const char* name, int defaultVal, int minVal, int maxVal, c
   mShape = 1.0;
 }
 
-void IParam::InitDouble(const char* name, double defaultVal, double minVal, double maxVal,
-                        double step, const char* label, const char* group, double shape)
+void IParam::InitDouble(const char* name, double defaultVal, double minVal, double maxVal, double step,
+                        const char* label, const char* group, double shape)
 {
   if (mType == kTypeNone) mType = kTypeDouble;
   InitTexts(name, label, group);
@@ -174,8 +174,7 @@ const char* IParam::GetLabelForHost() const
   return displayText[0] != '\0' ? "" : mLabel;
 }
 
-void IParam::GetDisplayForHost(double value, bool normalized, char* out, bool withDisplayText,
-                               int outSize) const
+void IParam::GetDisplayForHost(double value, bool normalized, char* out, bool withDisplayText, int outSize) const
 {
   if (!out || outSize < 1) return;
   const size_t size = static_cast<size_t>(outSize < kMaxDisplayLen ? outSize : kMaxDisplayLen);

@@ -30,7 +30,8 @@ public:
   // 31 characters) and never clears the display texts.
   void InitBool(const char* name, bool defaultVal, const char* label = "", const char* group = "");
   void InitEnum(const char* name, int defaultVal, int nEnums, const char* label = "", const char* group = "");
-  void InitInt(const char* name, int defaultVal, int minVal, int maxVal, const char* label = "", const char* group = "");
+  void InitInt(const char* name, int defaultVal, int minVal, int maxVal, const char* label = "",
+               const char* group = "");
   void InitDouble(const char* name, double defaultVal, double minVal, double maxVal, double step,
                   const char* label = "", const char* group = "", double shape = 1.0);
 

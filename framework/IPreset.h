@@ -9,7 +9,7 @@ constexpr int kMaxPresetNameLen = 256;  // field size, terminator included
 
 struct IPreset
 {
-  bool mInitialized = false;     // holds a stored state
+  bool mInitialized = false;  // holds a stored state
   char mName[kMaxPresetNameLen];
   ByteChunk mChunk;
 

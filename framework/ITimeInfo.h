@@ -7,13 +7,13 @@
 
 struct ITimeInfo
 {
-  double tempo = 120.0;        // beats per minute
-  double samplePos = -1.0;     // first sample of the block, in samples
-  double ppqPos = -1.0;        // position in quarter notes
-  double lastBar = -1.0;       // start of the current bar, in quarter notes
-  double cycleStart = -1.0;    // loop start, in quarter notes
-  double cycleEnd = -1.0;      // loop end, in quarter notes
-  int32_t numerator = 4;       // time signature
+  double tempo = 120.0;      // beats per minute
+  double samplePos = -1.0;   // first sample of the block, in samples
+  double ppqPos = -1.0;      // position in quarter notes
+  double lastBar = -1.0;     // start of the current bar, in quarter notes
+  double cycleStart = -1.0;  // loop start, in quarter notes
+  double cycleEnd = -1.0;    // loop end, in quarter notes
+  int32_t numerator = 4;     // time signature
   int32_t denominator = 4;
   bool transportIsRunning = false;
   bool transportLoopEnabled = false;

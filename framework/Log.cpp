@@ -24,14 +24,17 @@ const char* CurrentTime()
 
   int offset = (local.tm_min - utc.tm_min) + (local.tm_hour - utc.tm_hour) * 60;
   const int d = local.tm_yday - utc.tm_yday;
-  if (d == 1) offset += 1440;
-  else if (d == -1) offset -= 1440;
-  else if (d >= 2) offset -= 1440;  // year boundary, local behind UTC
-  else if (d <= -2) offset += 1440; // year boundary, local ahead of UTC
+  if (d == 1)
+    offset += 1440;
+  else if (d == -1)
+    offset -= 1440;
+  else if (d >= 2)
+    offset -= 1440;  // year boundary, local behind UTC
+  else if (d <= -2)
+    offset += 1440;  // year boundary, local ahead of UTC
 
   const int absOffset = std::abs(offset);
-  std::snprintf(buf + n, sizeof(buf) - n, "%c%02d%02d", offset < 0 ? '-' : '+', absOffset / 60,
-                absOffset % 60);
+  std::snprintf(buf + n, sizeof(buf) - n, "%c%02d%02d", offset < 0 ? '-' : '+', absOffset / 60, absOffset % 60);
   return buf;
 }
 

@@ -17,12 +17,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) __attribute__((weak));
 
-namespace {
+namespace
+{
 
 bool runFile(const std::filesystem::path& path)
 {
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  if (!in)
+  {
     std::fprintf(stderr, "cannot read %s\n", path.c_str());
     return false;
   }
@@ -39,19 +41,24 @@ int main(int argc, char** argv)
 {
   if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
   std::vector<std::filesystem::path> files;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 1; i < argc; ++i)
+  {
     std::error_code ec;
     const std::filesystem::path p(argv[i]);
-    if (std::filesystem::is_directory(p, ec)) {
+    if (std::filesystem::is_directory(p, ec))
+    {
       for (const auto& e : std::filesystem::directory_iterator(p, ec))
         if (e.is_regular_file(ec)) files.push_back(e.path());
-    } else {
+    }
+    else
+    {
       files.push_back(p);
     }
   }
   std::sort(files.begin(), files.end());
   int ran = 0;
-  for (const auto& f : files) {
+  for (const auto& f : files)
+  {
     if (!runFile(f)) return 1;
     ++ran;
   }

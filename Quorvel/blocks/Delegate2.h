@@ -11,8 +11,7 @@ class Delegate2
 {
 public:
   template <class T>
-  Delegate2(T* object, void (T::*method)(A1, A2))
-    : mObject(object), mInvoke(&invoke<T>)
+  Delegate2(T* object, void (T::*method)(A1, A2)) : mObject(object), mInvoke(&invoke<T>)
   {
     using Method = void (T::*)(A1, A2);
     static_assert(sizeof(Method) <= sizeof(mMethod), "member function pointer does not fit");
@@ -24,11 +23,9 @@ public:
 
   bool operator<(const Delegate2& other) const
   {
-    if (mObject != other.mObject)
-      return std::less<const void*>()(mObject, other.mObject);
+    if (mObject != other.mObject) return std::less<const void*>()(mObject, other.mObject);
     const int byMethod = std::memcmp(mMethod, other.mMethod, sizeof(mMethod));
-    if (byMethod != 0)
-      return byMethod < 0;
+    if (byMethod != 0) return byMethod < 0;
     // Same object and the same bits, but a member of another class.
     return std::memcmp(&mInvoke, &other.mInvoke, sizeof(Invoker)) < 0;
   }

@@ -5,8 +5,7 @@
 
 void EnvelopeGenerator::enterStage(EnvelopeStage stage)
 {
-  if (!isValidStage(stage))
-    return;
+  if (!isValidStage(stage)) return;
   mCurrentStage = stage;
   mCurrentSampleIndex = 0;
   if (stage == kStageOff || stage == kStageSustain)
@@ -42,11 +41,9 @@ void EnvelopeGenerator::enterStage(EnvelopeStage stage)
 
 void EnvelopeGenerator::setStageValue(EnvelopeStage stage, double value)
 {
-  if (!isValidStage(stage))
-    return;
+  if (!isValidStage(stage)) return;
   mStageValue[stage] = value;
-  if (stage != mCurrentStage || stage == kStageOff)
-    return;
+  if (stage != mCurrentStage || stage == kStageOff) return;
   if (stage == kStageSustain)
   {
     mCurrentLevel = value;
@@ -61,8 +58,8 @@ void EnvelopeGenerator::setStageValue(EnvelopeStage stage, double value)
 
   // A stage planned with no samples at all has not started yet: all of it remains.
   const double progress = mNextStageSampleIndex == 0
-      ? 0.0
-      : static_cast<double>(mCurrentSampleIndex) / static_cast<double>(mNextStageSampleIndex);
+                              ? 0.0
+                              : static_cast<double>(mCurrentSampleIndex) / static_cast<double>(mNextStageSampleIndex);
   const double remaining = 1.0 - progress;
   const uint64_t samplesToGo = toSampleCount(remaining * value * mSampleRate);
   const uint64_t room = std::numeric_limits<uint64_t>::max() - mCurrentSampleIndex;
@@ -72,8 +69,7 @@ void EnvelopeGenerator::setStageValue(EnvelopeStage stage, double value)
 
 void EnvelopeGenerator::calculateMultiplier(double startLevel, double endLevel, uint64_t lengthInSamples)
 {
-  const double multiplier =
-      1.0 + (std::log(endLevel) - std::log(startLevel)) / static_cast<double>(lengthInSamples);
+  const double multiplier = 1.0 + (std::log(endLevel) - std::log(startLevel)) / static_cast<double>(lengthInSamples);
   mMultiplier = std::isfinite(multiplier) ? multiplier : 1.0;
 }
 
@@ -90,9 +86,8 @@ double EnvelopeGenerator::decayTarget() const
 
 uint64_t EnvelopeGenerator::toSampleCount(double samples)
 {
-  if (!(samples >= 1.0))
-    return 0;
-  if (samples >= 18446744073709551616.0) // 2^64
+  if (!(samples >= 1.0)) return 0;
+  if (samples >= 18446744073709551616.0)  // 2^64
     return std::numeric_limits<uint64_t>::max();
   return static_cast<uint64_t>(samples);
 }

@@ -27,8 +27,7 @@ public:
   // one step of its own segment.
   double nextSample()
   {
-    if (mCurrentStage == kStageOff || mCurrentStage == kStageSustain)
-      return mCurrentLevel;
+    if (mCurrentStage == kStageOff || mCurrentStage == kStageSustain) return mCurrentLevel;
     if (mCurrentSampleIndex == mNextStageSampleIndex)
       enterStage(static_cast<EnvelopeStage>((mCurrentStage + 1) % kNumEnvelopeStages));
     mCurrentLevel *= mMultiplier;
@@ -60,10 +59,7 @@ public:
   uint64_t getNextStageSampleIndex() const { return mNextStageSampleIndex; }
 
 private:
-  static bool isValidStage(EnvelopeStage stage)
-  {
-    return stage >= kStageOff && stage < kNumEnvelopeStages;
-  }
+  static bool isValidStage(EnvelopeStage stage) { return stage >= kStageOff && stage < kNumEnvelopeStages; }
   // The level a running decay heads for: the sustain level, but never below the
   // minimum level (a sustain level that is not a number counts as the minimum).
   double decayTarget() const;
@@ -71,7 +67,7 @@ private:
   // products give 0, products beyond the range of the count saturate.
   static uint64_t toSampleCount(double samples);
 
-  double mMinimumLevel = 0.0001; // ln of it must be finite
+  double mMinimumLevel = 0.0001;  // ln of it must be finite
   EnvelopeStage mCurrentStage = kStageOff;
   double mCurrentLevel = 0.0001;
   double mMultiplier = 1.0;
@@ -79,6 +75,6 @@ private:
   // Attack, decay and release in seconds; the sustain entry is a level; the off
   // entry is not used.
   double mStageValue[kNumEnvelopeStages] = {0.0, 0.01, 0.5, 0.1, 1.0};
-  uint64_t mCurrentSampleIndex = 0;   // samples since the stage was entered
-  uint64_t mNextStageSampleIndex = 0; // index at which the next stage starts; 0 in off and sustain
+  uint64_t mCurrentSampleIndex = 0;    // samples since the stage was entered
+  uint64_t mNextStageSampleIndex = 0;  // index at which the next stage starts; 0 in off and sustain
 };

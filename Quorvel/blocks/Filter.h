@@ -50,17 +50,23 @@ public:
     double output = 0.0;
     switch (mMode)
     {
-      case kFilterLowPass: output = mBuf[1]; break;
-      case kFilterHighPass: output = input - mBuf[3]; break;
-      case kFilterBandPass: output = mBuf[0] - mBuf[3]; break;
-      default: break;
+      case kFilterLowPass:
+        output = mBuf[1];
+        break;
+      case kFilterHighPass:
+        output = input - mBuf[3];
+        break;
+      case kFilterBandPass:
+        output = mBuf[0] - mBuf[3];
+        break;
+      default:
+        break;
     }
     // A non-finite sample (or a feedback that ran away) would otherwise stay in
     // the stage memories forever. It goes out as it came in, and the memories
     // start again from silence, so the next finite input is finite again. A
     // non-finite value in any stage shows in the last one, which depends on all.
-    if (!std::isfinite(mBuf[3]))
-      mBuf[0] = mBuf[1] = mBuf[2] = mBuf[3] = 0.0;
+    if (!std::isfinite(mBuf[3])) mBuf[0] = mBuf[1] = mBuf[2] = mBuf[3] = 0.0;
     return output;
   }
 
@@ -69,10 +75,8 @@ public:
   double effectiveCutoff() const
   {
     double c = mCutoff + mCutoffMod;
-    if (!(c <= 0.99))
-      c = 0.99;
-    if (c < 0.01)
-      c = 0.01;
+    if (!(c <= 0.99)) c = 0.99;
+    if (c < 0.01) c = 0.01;
     return c;
   }
 
@@ -88,6 +92,6 @@ private:
   double mResonance = 0.0;
   FilterMode mMode = kFilterLowPass;
   double mFeedbackAmount = 0.0;
-  double mBuf[4] = {0.0, 0.0, 0.0, 0.0}; // outputs of the four stages
+  double mBuf[4] = {0.0, 0.0, 0.0, 0.0};  // outputs of the four stages
   double mCutoffMod = 0.0;
 };

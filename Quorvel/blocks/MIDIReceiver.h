@@ -17,8 +17,7 @@ public:
   bool onMessageReceived(const IMidiMsg& msg)
   {
     const IMidiMsg::EStatusMsg kind = msg.StatusMsg();
-    if (kind != IMidiMsg::kNoteOff && kind != IMidiMsg::kNoteOn)
-      return false;
+    if (kind != IMidiMsg::kNoteOff && kind != IMidiMsg::kNoteOn) return false;
     return mMidiQueue.Add(msg);
   }
   bool onMessageReceived(const IMidiMsg* pMsg) { return pMsg && onMessageReceived(*pMsg); }
@@ -48,7 +47,7 @@ private:
   void handle(const IMidiMsg& msg);
 
   IMidiQueue mMidiQueue;
-  int mLastNoteNumber = -1; // -1: no note sounding
+  int mLastNoteNumber = -1;  // -1: no note sounding
   int mLastVelocity = 0;
   // Samples advanced since construction; never set back. 64 bits, so it cannot
   // overflow in any instance's lifetime (a 32-bit count would after about 13.5

@@ -10,7 +10,7 @@
 
 enum OscillatorMode : int32_t
 {
-  kOscSaw = 0,    // falling ramp from +1 to -1 over a cycle
+  kOscSaw = 0,  // falling ramp from +1 to -1 over a cycle
   kOscSquare = 1,
   kOscSine = 2
 };
@@ -40,8 +40,7 @@ public:
 
   double nextSample()
   {
-    if (mMuted)
-      return 0.0;
+    if (mMuted) return 0.0;
     double value = 0.0;
     switch (mMode)
     {
@@ -66,8 +65,7 @@ public:
         break;
     }
     mPhase += mPhaseIncrement;
-    if (!(mPhase < mTwoPI))
-      wrapPhase();
+    if (!(mPhase < mTwoPI)) wrapPhase();
     return value;
   }
 
@@ -76,16 +74,14 @@ public:
   // run their smoother, whose state outlives the sample.
   void skipSample()
   {
-    if (mMuted)
-      return;
+    if (mMuted) return;
     if (mMode != kOscSine)
     {
       nextSample();
       return;
     }
     mPhase += mPhaseIncrement;
-    if (!(mPhase < mTwoPI))
-      wrapPhase();
+    if (!(mPhase < mTwoPI)) wrapPhase();
   }
 
   OscillatorMode getMode() const { return mMode; }
@@ -105,9 +101,9 @@ private:
   OscillatorMode mMode = kOscSine;
   double mPI = 3.141592653589793;
   double mFrequency = 440.0;
-  double mPhase = 0.0; // radians
+  double mPhase = 0.0;  // radians
   double mSampleRate = 44100.0;
-  double mPhaseIncrement = 0.0; // radians per sample, set by the constructor
+  double mPhaseIncrement = 0.0;  // radians per sample, set by the constructor
   double mTwoPI = 6.283185307179586;
   bool mMuted = true;
   float mA = 0.99f;     // weight of the previous smoothed value

@@ -35,8 +35,7 @@ public:
   // Callbacks must not disconnect themselves while the signal is emitted.
   void Emit(A1 a1, A2 a2) const
   {
-    for (const Delegate2<A1, A2>& delegate : mDelegates)
-      delegate(a1, a2);
+    for (const Delegate2<A1, A2>& delegate : mDelegates) delegate(a1, a2);
   }
   void operator()(A1 a1, A2 a2) const { Emit(a1, a2); }
 

@@ -15,11 +15,16 @@
 
 #include "tests/Quorvel/LeanHost.h"
 
-namespace {
+namespace
+{
 
 constexpr double kRate = 44100.0;
 
-enum Setting { kDefaults, kAllModulation };
+enum Setting
+{
+  kDefaults,
+  kAllModulation
+};
 
 struct Session
 {
@@ -30,8 +35,7 @@ struct Session
 
   bool Open(Setting setting, int block)
   {
-    if (!host.Load(QV_QUORVEL_PATH))
-      return false;
+    if (!host.Load(QV_QUORVEL_PATH)) return false;
     host.Start(static_cast<float>(kRate), block);
     host.Dispatch(effSetProgram, 0, 27);  // the initial values: LFO depths 0
     if (setting == kAllModulation)
@@ -89,8 +93,7 @@ void BM_RealTime(benchmark::State& state, Setting setting)
     state.SkipWithError("Quorvel.so could not be loaded");
     return;
   }
-  for (int i = 0; i < 100; ++i)
-    s.Block();
+  for (int i = 0; i < 100; ++i) s.Block();
   for (auto _ : state)
   {
     s.Block();
@@ -110,13 +113,11 @@ void BM_SilenceAfterLoudInput(benchmark::State& state)
   }
   s.host.SetParameter(9, 0.95f);  // resonant, so the tails ring down through the denormal range
   s.Fill(1.0, 0);
-  for (int i = 0; i < 200; ++i)
-    s.Block();
+  for (int i = 0; i < 200; ++i) s.Block();
   s.Fill(0.0, 0);
   for (int i = 0; i < 2000; ++i)  // long enough for the tails to reach the denormal range
     s.Block();
-  for (auto _ : state)
-    s.Block();
+  for (auto _ : state) s.Block();
   Report(state, block);
 }
 

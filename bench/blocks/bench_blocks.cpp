@@ -9,7 +9,8 @@
 #include "Quorvel/blocks/MIDIReceiver.h"
 #include "Quorvel/blocks/Oscillator.h"
 
-namespace {
+namespace
+{
 
 // Attack, decay and sustain of the default envelope, restarted every 44100 samples
 // so the stage changes (with their logarithms) are included at their usual rate.
@@ -35,8 +36,7 @@ void BM_OscillatorNextSample(benchmark::State& state)
   osc.setFrequency(6.0);
   osc.setMuted(false);
   osc.setMode(static_cast<OscillatorMode>(state.range(0)));
-  for (auto _ : state)
-    benchmark::DoNotOptimize(osc.nextSample());
+  for (auto _ : state) benchmark::DoNotOptimize(osc.nextSample());
 }
 BENCHMARK(BM_OscillatorNextSample)->ArgName("mode")->Arg(kOscSaw)->Arg(kOscSquare)->Arg(kOscSine);
 
@@ -103,14 +103,13 @@ void BM_ReceiverAdvanceBlockWithNotes(benchmark::State& state)
   {
     rx.onMessageReceived(off);
     rx.onMessageReceived(on);
-    for (int s = 0; s < 64; ++s)
-      rx.advance();
+    for (int s = 0; s < 64; ++s) rx.advance();
   }
   state.SetItemsProcessed(state.iterations() * 64);
   benchmark::DoNotOptimize(sink.count);
 }
 BENCHMARK(BM_ReceiverAdvanceBlockWithNotes);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -8,13 +8,14 @@
 
 #include "tests/framework/HostlessEffect.h"
 
-namespace {
+namespace
+{
 
 class BenchEffect : public HostlessEffect
 {
 public:
   BenchEffect()
-    : HostlessEffect(42, "1-1 2-2", 30, "Bench", "", "Bench", 0x10001, 1, 1, 0, false, false, false, kAPIVST2)
+      : HostlessEffect(42, "1-1 2-2", 30, "Bench", "", "Bench", 0x10001, 1, 1, 0, false, false, false, kAPIVST2)
   {
     for (int i = 0; i < NParams(); ++i) GetParam(i)->InitDouble("p", 0.5, 0.0, 1.0, 0.001, "", "", 2.0);
     SetInputChannelConnections(0, 2, true);
@@ -44,9 +45,18 @@ void ProcessFrame(benchmark::State& state, bool accumulate)
   state.SetItemsProcessed(state.iterations() * frames);
 }
 
-void BM_Frame32(benchmark::State& state) { ProcessFrame<float>(state, false); }
-void BM_Frame32Accumulating(benchmark::State& state) { ProcessFrame<float>(state, true); }
-void BM_Frame64(benchmark::State& state) { ProcessFrame<double>(state, false); }
+void BM_Frame32(benchmark::State& state)
+{
+  ProcessFrame<float>(state, false);
+}
+void BM_Frame32Accumulating(benchmark::State& state)
+{
+  ProcessFrame<float>(state, true);
+}
+void BM_Frame64(benchmark::State& state)
+{
+  ProcessFrame<double>(state, false);
+}
 
 void BM_SetNormalized(benchmark::State& state)
 {

@@ -20,16 +20,19 @@
 #include "tools/render/Renderer.h"
 #include "tools/render/Transport.h"
 
-namespace {
+namespace
+{
 
-struct Subject {
+struct Subject
+{
   const char* label;
   std::string path;
   const char* program;
   std::vector<std::pair<const char*, const char*>> params;
 };
 
-const std::vector<Subject>& Subjects() {
+const std::vector<Subject>& Subjects()
+{
   static const std::vector<Subject> subjects = {
       {"Quorvel (defaults)", QV_QUORVEL_SO, "Empty", {}},
       {"Quorvel (all modulation)",
@@ -48,19 +51,23 @@ const std::vector<Subject>& Subjects() {
   return subjects;
 }
 
-std::map<std::string, double>& Results() {
+std::map<std::string, double>& Results()
+{
   static std::map<std::string, double> results;  // label -> best real-time factor
   return results;
 }
 
-const qvrender::AudioData& Input() {
+const qvrender::AudioData& Input()
+{
   static const qvrender::AudioData input = qvrender::MakeDefaultSignal(qvrender::DefaultSignalSettings());
   return input;
 }
 
-void BM_Render(benchmark::State& state, const Subject* subject) {
+void BM_Render(benchmark::State& state, const Subject* subject)
+{
   struct stat st;
-  if (stat(subject->path.c_str(), &st) != 0) {
+  if (stat(subject->path.c_str(), &st) != 0)
+  {
     state.SkipWithError((subject->path + " is not installed").c_str());
     return;
   }
@@ -71,18 +78,22 @@ void BM_Render(benchmark::State& state, const Subject* subject) {
   ts.tempo = qvrender::kDefaultSignalTempo;
   qvrender::Transport opening(ts);
   plugin.SetTransport(&opening);
-  if (!plugin.Load(subject->path, &error)) {
+  if (!plugin.Load(subject->path, &error))
+  {
     state.SkipWithError(error.c_str());
     return;
   }
   plugin.Open(input.sampleRate, 512);
-  if (subject->program && !qvrender::SelectProgram(plugin, subject->program, &error)) {
+  if (subject->program && !qvrender::SelectProgram(plugin, subject->program, &error))
+  {
     state.SkipWithError(error.c_str());
     return;
   }
-  for (const auto& p : subject->params) {
+  for (const auto& p : subject->params)
+  {
     const int index = qvrender::FindParameter(plugin, p.first);
-    if (index < 0 || !qvrender::SetParameterByValue(plugin, index, p.second, &error)) {
+    if (index < 0 || !qvrender::SetParameterByValue(plugin, index, p.second, &error))
+    {
       state.SkipWithError(("cannot set " + std::string(p.first)).c_str());
       return;
     }
@@ -91,11 +102,13 @@ void BM_Render(benchmark::State& state, const Subject* subject) {
   rs.blockSize = 512;
   const double audioSeconds = input.NumFrames() / input.sampleRate;
   double best = 0.0;
-  for (auto _ : state) {
+  for (auto _ : state)
+  {
     qvrender::Transport transport(ts);
     qvrender::AudioData output;
     qvrender::RenderStats stats;
-    if (!qvrender::RenderAudio(plugin, transport, input, {}, rs, &output, &stats, &error)) {
+    if (!qvrender::RenderAudio(plugin, transport, input, {}, rs, &output, &stats, &error))
+    {
       state.SkipWithError(error.c_str());
       return;
     }
@@ -108,15 +121,18 @@ void BM_Render(benchmark::State& state, const Subject* subject) {
   Results()[subject->label] = best;
 }
 
-void PrintRatios() {
+void PrintRatios()
+{
   const auto& r = Results();
   const auto base = r.find("Quorvel (defaults)");
   const auto mod = r.find("Quorvel (all modulation)");
   std::printf("\nReal-time factors, side by side (same input, same host, block 512, 32-bit):\n");
   std::printf("  %-26s %14s %18s %22s\n", "plug-in", "x real time", "vs Quorvel (def.)", "vs Quorvel (mod.)");
-  for (const Subject& s : Subjects()) {
+  for (const Subject& s : Subjects())
+  {
     const auto it = r.find(s.label);
-    if (it == r.end()) {
+    if (it == r.end())
+    {
       std::printf("  %-26s %14s\n", s.label, "not run");
       continue;
     }
@@ -130,7 +146,8 @@ void PrintRatios() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
   for (const Subject& s : Subjects())
     benchmark::RegisterBenchmark(("render/" + std::string(s.label)).c_str(), BM_Render, &s)
         ->UseManualTime()

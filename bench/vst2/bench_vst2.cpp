@@ -7,7 +7,8 @@
 
 #include "tests/host/VstTestHost.h"
 
-namespace {
+namespace
+{
 
 struct Loaded
 {

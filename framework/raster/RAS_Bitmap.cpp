@@ -4,18 +4,23 @@
 #include <cstdlib>
 #include <new>
 
-namespace {
+namespace
+{
 
 // Slack after every pixel buffer, so row loops may read a little past the end.
 const long long kSlackBytes = 63;
 
-long long alignedSpan(long long width, int mask) { return (width + mask) & ~(long long)mask; }
+long long alignedSpan(long long width, int mask)
+{
+  return (width + mask) & ~(long long)mask;
+}
 
 }  // namespace
 
 RAS_MemBitmap::RAS_MemBitmap(int w, int h, unsigned int linealign)
 {
-  if (linealign >= 2) {
+  if (linealign >= 2)
+  {
     unsigned int lowest = linealign & (~linealign + 1u);
     // Rows are aligned to at most 16 pixels; anything wider would only waste memory.
     if (lowest > 16) lowest = 16;
@@ -24,16 +29,23 @@ RAS_MemBitmap::RAS_MemBitmap(int w, int h, unsigned int linealign)
   if (w >= 1 && h >= 1) resize(w, h);
 }
 
-RAS_MemBitmap::~RAS_MemBitmap() { std::free(mBits); }
+RAS_MemBitmap::~RAS_MemBitmap()
+{
+  std::free(mBits);
+}
 
-int RAS_MemBitmap::getRowSpan() { return (int)alignedSpan(mWidth, mLineAlignMask); }
+int RAS_MemBitmap::getRowSpan()
+{
+  return (int)alignedSpan(mWidth, mLineAlignMask);
+}
 
 bool RAS_MemBitmap::resize(int w, int h)
 {
   if (w == mWidth && h == mHeight) return false;
   mWidth = w;
   mHeight = h;
-  if (w < 1 || h < 1) {
+  if (w < 1 || h < 1)
+  {
     std::free(mBits);
     mBits = nullptr;
     mWidth = mHeight = mAllocated = 0;
@@ -46,11 +58,13 @@ bool RAS_MemBitmap::resize(int w, int h)
   const long long need = fits ? span * h * 4 : 0;
   if (mBits && fits && mAllocated >= need) return true;
 
-  if (mBits) {
+  if (mBits)
+  {
     const long long grown = need + need / 4;
     void* p = nullptr;
     if (fits && grown <= (long long)INT_MAX - kSlackBytes) p = std::realloc(mBits, (size_t)(grown + kSlackBytes));
-    if (p) {
+    if (p)
+    {
       mBits = (RAS_Pixel*)p;
       mAllocated = (int)grown;
       return true;
@@ -61,10 +75,13 @@ bool RAS_MemBitmap::resize(int w, int h)
   }
 
   void* p = fits ? std::malloc((size_t)(need + kSlackBytes)) : nullptr;
-  if (p) {
+  if (p)
+  {
     mBits = (RAS_Pixel*)p;
     mAllocated = (int)need;
-  } else {
+  }
+  else
+  {
     mWidth = mHeight = 0;
   }
   return true;
@@ -75,11 +92,15 @@ RAS_SysBitmap::RAS_SysBitmap(int w, int h)
   if (w >= 1 && h >= 1) resize(w, h);
 }
 
-RAS_SysBitmap::~RAS_SysBitmap() { releaseDC(); }
+RAS_SysBitmap::~RAS_SysBitmap()
+{
+  releaseDC();
+}
 
 void RAS_SysBitmap::releaseDC()
 {
-  if (mDC) {
+  if (mDC)
+  {
     std::free(mDC->bits);
     delete mDC;
   }
@@ -93,7 +114,8 @@ bool RAS_SysBitmap::resize(int w, int h)
   if (w < 0) w = 0;
   if (h < 0) h = 0;
   if (w == mWidth && h == mHeight) return false;
-  if (mDC && w <= mAllocSpan && h <= mAllocHeight) {
+  if (mDC && w <= mAllocSpan && h <= mAllocHeight)
+  {
     mWidth = w;
     mHeight = h;
     return true;
@@ -104,18 +126,21 @@ bool RAS_SysBitmap::resize(int w, int h)
   const long long span = ((long long)w + 3) & ~3LL;
   mAllocSpan = span > INT_MAX ? 0 : (int)span;
   mAllocHeight = h;
-  if (h < 1 || mAllocSpan < 1) {
+  if (h < 1 || mAllocSpan < 1)
+  {
     mAllocSpan = mAllocHeight = 0;
     return false;
   }
 
   void* p = span <= (long long)INT_MAX / 4 / h ? std::calloc((size_t)(span * h * 4 + kSlackBytes), 1) : nullptr;
-  if (!p) {
+  if (!p)
+  {
     mAllocSpan = mAllocHeight = 0;
     return true;
   }
   mDC = new (std::nothrow) RAS_SysDC{(RAS_Pixel*)p, mAllocSpan, mAllocHeight, mAllocSpan};
-  if (!mDC) {
+  if (!mDC)
+  {
     std::free(p);
     mAllocSpan = mAllocHeight = 0;
     return true;

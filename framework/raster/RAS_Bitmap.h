@@ -6,15 +6,17 @@
 
 // The drawing context of a system bitmap. On Linux there is no native
 // context: it is a plain memory surface the backends copy to the screen.
-struct RAS_SysDC {
+struct RAS_SysDC
+{
   RAS_Pixel* bits;
-  int width;    // allocated size, in pixels
+  int width;  // allocated size, in pixels
   int height;
   int rowSpan;  // pixels from one row to the next
 };
 
-class RAS_IBitmap {
- public:
+class RAS_IBitmap
+{
+public:
   virtual ~RAS_IBitmap() {}
   virtual RAS_Pixel* getBits() = 0;
   virtual int getWidth() = 0;
@@ -36,8 +38,9 @@ class RAS_IBitmap {
 // A bitmap in heap memory. Rows start on multiples of the line alignment (in
 // pixels); shrinking or regrowing within the 25 % headroom of the last growth
 // neither allocates nor moves the pixels.
-class RAS_MemBitmap : public RAS_IBitmap {
- public:
+class RAS_MemBitmap : public RAS_IBitmap
+{
+public:
   explicit RAS_MemBitmap(int w = 0, int h = 0, unsigned int linealign = 4);
   ~RAS_MemBitmap() override;
   RAS_MemBitmap(const RAS_MemBitmap&) = delete;
@@ -52,7 +55,7 @@ class RAS_MemBitmap : public RAS_IBitmap {
   // Bytes held for the pixels (without the slack after them).
   int getAllocatedBytes() const { return mAllocated; }
 
- private:
+private:
   RAS_Pixel* mBits = nullptr;
   int mWidth = 0;
   int mHeight = 0;
@@ -63,8 +66,9 @@ class RAS_MemBitmap : public RAS_IBitmap {
 // A bitmap whose pixels live in a system drawing context. Its row span is
 // the width rounded up to a multiple of 4 when the context was made; a
 // resize that fits inside the context keeps it (and its pixels).
-class RAS_SysBitmap : public RAS_IBitmap {
- public:
+class RAS_SysBitmap : public RAS_IBitmap
+{
+public:
   explicit RAS_SysBitmap(int w = 0, int h = 0);
   ~RAS_SysBitmap() override;
   RAS_SysBitmap(const RAS_SysBitmap&) = delete;
@@ -77,7 +81,7 @@ class RAS_SysBitmap : public RAS_IBitmap {
   bool resize(int w, int h) override;
   RAS_SysDC* getDC() override { return mDC; }
 
- private:
+private:
   void releaseDC();
 
   int mWidth = 0;

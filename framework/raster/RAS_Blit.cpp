@@ -13,25 +13,30 @@ void RAS_Blit(RAS_IBitmap* dest, RAS_IBitmap* src, int dstx, int dsty, const REC
   // 64-bit arithmetic: coordinates near the int limits must clip, not wrap.
   long long sl = 0, st = 0, sr = srcW, sb = srcH;
   long long dx = dstx, dy = dsty;
-  if (srcrect) {
+  if (srcrect)
+  {
     sl = srcrect->left;
     st = srcrect->top;
     sr = std::min<long long>(srcrect->right, srcW);
     sb = std::min<long long>(srcrect->bottom, srcH);
   }
-  if (sl < 0) {
+  if (sl < 0)
+  {
     dx -= sl;
     sl = 0;
   }
-  if (st < 0) {
+  if (st < 0)
+  {
     dy -= st;
     st = 0;
   }
-  if (dx < 0) {
+  if (dx < 0)
+  {
     sl -= dx;
     dx = 0;
   }
-  if (dy < 0) {
+  if (dy < 0)
+  {
     st -= dy;
     dy = 0;
   }
@@ -42,7 +47,8 @@ void RAS_Blit(RAS_IBitmap* dest, RAS_IBitmap* src, int dstx, int dsty, const REC
   ras_detail::Combiner c;
   if (!ras_detail::SelectCombiner(alpha, mode, &c)) return;
 
-  for (long long y = 0; y < h; ++y) {
+  for (long long y = 0; y < h; ++y)
+  {
     RAS_Pixel* d = RAS_RowPtr(dest, (int)(dy + y)) + dx;
     const RAS_Pixel* s = RAS_RowPtr(src, (int)(st + y)) + sl;
     c.row(d, s, (int)w, c);

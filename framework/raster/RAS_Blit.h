@@ -7,8 +7,7 @@
 // Combines the source rectangle (the whole source when srcrect is null) into
 // dest with its top-left corner at (dstx, dsty), clipped to both bitmaps.
 // alpha is the overall weight (0-1); nothing happens when it is 0.
-void RAS_Blit(RAS_IBitmap* dest, RAS_IBitmap* src, int dstx, int dsty, const RECT* srcrect, float alpha,
-              int mode);
+void RAS_Blit(RAS_IBitmap* dest, RAS_IBitmap* src, int dstx, int dsty, const RECT* srcrect, float alpha, int mode);
 void RAS_Blit(RAS_IBitmap* dest, RAS_IBitmap* src, int dstx, int dsty, int srcx, int srcy, int srcw, int srch,
               float alpha, int mode);
 

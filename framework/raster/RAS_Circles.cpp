@@ -6,7 +6,8 @@
 
 using ras_detail::Painter;
 
-namespace {
+namespace
+{
 
 const double kTwoPi = 6.283185307179586;
 
@@ -24,7 +25,8 @@ void ring(Painter& p, double cx, double cy, double r, bool aa, Keep keep)
   const double inner = aa ? r - 1.0 : r - 0.5;
   long long y0, y1;
   if (!Painter::clipRange(cy - outer, cy + outer, p.height(), &y0, &y1)) return;
-  for (long long y = y0; y <= y1; ++y) {
+  for (long long y = y0; y <= y1; ++y)
+  {
     const double dy = (double)y - cy;
     const double ox = std::sqrt(std::max(outer * outer - dy * dy, 0.0));
     const double ix = inner > std::fabs(dy) ? std::sqrt(inner * inner - dy * dy) : 0.0;
@@ -33,11 +35,13 @@ void ring(Painter& p, double cx, double cy, double r, bool aa, Keep keep)
     const double lo[2] = {cx - ox - 1.0, cx + ix - 1.0};
     const double hi[2] = {cx - ix + 1.0, cx + ox + 1.0};
     long long prevEnd = -1;
-    for (int side = 0; side < 2; ++side) {
+    for (int side = 0; side < 2; ++side)
+    {
       long long x0, x1;
       if (!Painter::clipRange(lo[side], hi[side], p.width(), &x0, &x1)) continue;
       x0 = std::max(x0, prevEnd + 1);  // the two intervals may overlap near the poles
-      for (long long x = x0; x <= x1; ++x) {
+      for (long long x = x0; x <= x1; ++x)
+      {
         const double dx = (double)x - cx;
         const double d = std::sqrt(dx * dx + dy * dy);
         if (!keep(dx, dy)) continue;
@@ -51,12 +55,14 @@ void ring(Painter& p, double cx, double cy, double r, bool aa, Keep keep)
   }
 }
 
-struct All {
+struct All
+{
   bool operator()(double, double) const { return true; }
 };
 
 // Clockwise from `from` over `sweep` radians, 0 pointing up.
-struct Sector {
+struct Sector
+{
   double from, sweep;
   bool operator()(double dx, double dy) const
   {
@@ -69,7 +75,8 @@ struct Sector {
 // One corner of a rounded rectangle: sx, sy pick the quadrant (-1 or +1); a
 // zero-width quadrant edge is shared with the neighbouring corner, so only
 // one of the two (the one with strict = false) takes it.
-struct Quadrant {
+struct Quadrant
+{
   int sx, sy;
   bool strictX, strictY;
   bool operator()(double dx, double dy) const
@@ -113,19 +120,23 @@ void RAS_FillCircle(RAS_IBitmap* bmp, double cx, double cy, double r, RAS_Pixel 
   const double inner = antiAlias ? r : outer;
   long long y0, y1;
   if (!Painter::clipRange(cy - outer, cy + outer, p.height(), &y0, &y1)) return;
-  for (long long y = y0; y <= y1; ++y) {
+  for (long long y = y0; y <= y1; ++y)
+  {
     const double dy = (double)y - cy;
     const double ox = std::sqrt(std::max(outer * outer - dy * dy, 0.0));
     long long f0 = 0, f1 = -1;
-    if (inner > std::fabs(dy)) {
+    if (inner > std::fabs(dy))
+    {
       const double ix = std::sqrt(inner * inner - dy * dy);
       if (Painter::clipRange(cx - ix, cx + ix, p.width(), &f0, &f1)) p.span(f0, f1 + 1, y);
     }
     if (!antiAlias) continue;
     long long x0, x1;
     if (!Painter::clipRange(cx - ox - 1.0, cx + ox + 1.0, p.width(), &x0, &x1)) continue;
-    for (long long x = x0; x <= x1; ++x) {
-      if (x >= f0 && x <= f1) {
+    for (long long x = x0; x <= x1; ++x)
+    {
+      if (x >= f0 && x <= f1)
+      {
         x = f1;
         continue;
       }
@@ -151,7 +162,8 @@ void RAS_RoundRect(RAS_IBitmap* bmp, int x, int y, int w, int h, int radius, RAS
   const long long vy0 = T + std::max(r, 0LL) + 1, vy1 = B - std::max(r, 0LL) - 1;
   long long ry0, ry1;
   if (Painter::clipRange((double)vy0, (double)vy1, p.height(), &ry0, &ry1))
-    for (long long row = ry0; row <= ry1; ++row) {
+    for (long long row = ry0; row <= ry1; ++row)
+    {
       p.plot(L, row);
       if (R != L) p.plot(R, row);
     }

@@ -2,13 +2,21 @@
 
 #include <cstring>
 
-namespace ras_detail {
-namespace {
+namespace ras_detail
+{
+namespace
+{
 
 typedef uint8_t u8;
 
-inline int clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-inline int min255(int v) { return v > 255 ? 255 : v; }
+inline int clamp255(int v)
+{
+  return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
+inline int min255(int v)
+{
+  return v > 255 ? 255 : v;
+}
 inline int dodge(int d, int k)
 {
   const int t = k >= 2 ? d * 256 / k : d * 256;
@@ -17,7 +25,10 @@ inline int dodge(int d, int k)
 
 // The rules work on bytes 0-3 = a, r, g, b; "/ 256" truncates toward zero,
 // which matters for the negative differences of the copy rules.
-inline void opClobber(u8* d, const u8* s, int) { std::memcpy(d, s, 4); }
+inline void opClobber(u8* d, const u8* s, int)
+{
+  std::memcpy(d, s, 4);
+}
 inline void opCopy(u8* d, const u8* s, int ia)
 {
   for (int c = 0; c < 4; ++c) d[c] = (u8)(s[c] + (d[c] - s[c]) * (256 - ia) / 256);
@@ -41,7 +52,8 @@ inline void opCopySAFull(u8* d, const u8* s, int)
 {
   const int sa = s[0];
   if (sa == 0) return;
-  if (sa == 255) {
+  if (sa == 255)
+  {
     d[0] = 255;
     d[1] = s[1];
     d[2] = s[2];
@@ -80,7 +92,8 @@ template <PixelOp Op, PixelOp FullOp>
 void coverageOp(RAS_Pixel* d, const RAS_Pixel* s, const uint16_t* w, int n, const Combiner& c)
 {
   const int ia = c.ia;
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < n; ++i)
+  {
     if (w[i] == 0) continue;
     const int e = w[i] >= 256 ? ia : ia * w[i] / 256;
     if (e == 256)
@@ -90,7 +103,10 @@ void coverageOp(RAS_Pixel* d, const RAS_Pixel* s, const uint16_t* w, int n, cons
   }
 }
 
-void rowMemcpy(RAS_Pixel* d, const RAS_Pixel* s, int n, const Combiner&) { std::memmove(d, s, (size_t)n * 4); }
+void rowMemcpy(RAS_Pixel* d, const RAS_Pixel* s, int n, const Combiner&)
+{
+  std::memmove(d, s, (size_t)n * 4);
+}
 
 void rowHalf(RAS_Pixel* d, const RAS_Pixel* s, int n, const Combiner&)
 {
@@ -124,7 +140,8 @@ bool SelectCombiner(float alpha, int mode, Combiner* out)
   Combiner c;
   if (alpha == 0.0f) return false;
 
-  if ((mode & 0xF0) == 0xF0) {
+  if ((mode & 0xF0) == 0xF0)
+  {
     c.row = rowChannel;
     c.coverage = coverageChannel;
     c.srcByte = mode & 3;
@@ -134,7 +151,8 @@ bool SelectCombiner(float alpha, int mode, Combiner* out)
   }
 
   c.ia = WeightFromAlpha(alpha);
-  if ((mode & 0x100FF) == 0 && (alpha == 1.0f || alpha == 0.5f)) {
+  if ((mode & 0x100FF) == 0 && (alpha == 1.0f || alpha == 0.5f))
+  {
     c.row = alpha == 1.0f ? rowMemcpy : rowHalf;
     c.coverage = coverageOp<opCopy, opClobber>;
     *out = c;
@@ -142,7 +160,8 @@ bool SelectCombiner(float alpha, int mode, Combiner* out)
   }
   if (c.ia == 0) return false;
 
-  switch (mode & 0x1FFFF) {
+  switch (mode & 0x1FFFF)
+  {
     case RAS_BLIT_COPY:
       c.row = c.ia == 256 ? rowOp<opClobber> : rowOp<opCopy>;
       c.coverage = coverageOp<opCopy, opClobber>;

@@ -6,7 +6,8 @@
 
 #include "framework/raster/RAS_Types.h"
 
-namespace ras_detail {
+namespace ras_detail
+{
 
 struct Combiner;
 // Combines n source pixels into n destination pixels.
@@ -15,7 +16,8 @@ typedef void (*RowFn)(RAS_Pixel* d, const RAS_Pixel* s, int n, const Combiner& c
 // anti-aliased edges. Pixels of coverage 0 are left alone.
 typedef void (*CoverageRowFn)(RAS_Pixel* d, const RAS_Pixel* s, const uint16_t* w, int n, const Combiner& c);
 
-struct Combiner {
+struct Combiner
+{
   RowFn row = nullptr;
   CoverageRowFn coverage = nullptr;
   int ia = 0;       // weight 0-256

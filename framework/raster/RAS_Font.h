@@ -7,7 +7,8 @@
 #include "framework/raster/RAS_Bitmap.h"
 
 // DrawText flags.
-enum {
+enum
+{
   RAS_DT_LEFT = 0,
   RAS_DT_CENTER = 1,
   RAS_DT_RIGHT = 2,
@@ -21,14 +22,16 @@ enum {
 };
 
 // Font quality, as the editor's text styles name it.
-enum {
+enum
+{
   RAS_FONT_QUALITY_DEFAULT = 0,
   RAS_FONT_QUALITY_NONANTIALIASED = 1,
   RAS_FONT_QUALITY_ANTIALIASED = 2,
 };
 
-class RAS_Font {
- public:
+class RAS_Font
+{
+public:
   // A font whose line height (ascent + descent) is `height` pixels as nearly as
   // the face allows. weight: 400 normal, 700 bold; orientationTenths is the
   // text's rotation in tenths of a degree. A face name the system lacks
@@ -55,7 +58,7 @@ class RAS_Font {
 
   struct Impl;
 
- private:
+private:
   explicit RAS_Font(Impl* impl);
   std::unique_ptr<Impl> mImpl;
 };

@@ -2,11 +2,13 @@
 
 #include <fontconfig/fontconfig.h>
 
-namespace ras_detail {
+namespace ras_detail
+{
 
 std::shared_ptr<FontSystem> FontSystem::Get()
 {
-  static std::shared_ptr<FontSystem> instance = [] {
+  static std::shared_ptr<FontSystem> instance = []
+  {
     std::shared_ptr<FontSystem> s(new FontSystem());
     if (!s->init()) s.reset();
     return s;
@@ -16,7 +18,8 @@ std::shared_ptr<FontSystem> FontSystem::Get()
 
 bool FontSystem::init()
 {
-  if (FT_Init_FreeType(&mLibrary) != 0) {
+  if (FT_Init_FreeType(&mLibrary) != 0)
+  {
     mLibrary = nullptr;
     return false;
   }
@@ -37,7 +40,8 @@ bool FontSystem::Resolve(const char* family, bool bold, bool italic, FontFile* o
   std::lock_guard<std::recursive_mutex> lock(mMutex);
   const std::string key = std::string(family ? family : "") + (bold ? "|b" : "|") + (italic ? "i" : "");
   auto it = mResolved.find(key);
-  if (it != mResolved.end()) {
+  if (it != mResolved.end())
+  {
     *out = it->second;
     return true;
   }
@@ -62,7 +66,8 @@ bool FontSystem::Resolve(const char* family, bool bold, bool italic, FontFile* o
   FcChar8* file = nullptr;
   int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
   bool ok = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file;
-  if (ok) {
+  if (ok)
+  {
     FcPatternGetInteger(match, FC_INDEX, 0, &index);
     FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
     FcPatternGetInteger(match, FC_SLANT, 0, &slant);

@@ -11,17 +11,20 @@
 #include <mutex>
 #include <string>
 
-namespace ras_detail {
+namespace ras_detail
+{
 
-struct FontFile {
+struct FontFile
+{
   std::string path;
   int index = 0;
   bool embolden = false;  // the system has no bold (italic) cut: synthesise it
   bool slant = false;
 };
 
-class FontSystem {
- public:
+class FontSystem
+{
+public:
   static std::shared_ptr<FontSystem> Get();
   ~FontSystem();
 
@@ -33,7 +36,7 @@ class FontSystem {
 
   std::recursive_mutex& mutex() { return mMutex; }
 
- private:
+private:
   FontSystem() = default;
   bool init();
 

@@ -6,12 +6,14 @@
 
 #include "framework/raster/RAS_PNG.h"
 
-namespace {
+namespace
+{
 
 RAS_IBitmap* loadPNGFile(const char* filename, int checkName, RAS_IBitmap* bmp)
 {
   if (!filename) return nullptr;
-  if (checkName) {
+  if (checkName)
+  {
     const char* dot = std::strrchr(filename, '.');
     if (!dot || strcasecmp(dot, ".png") != 0) return nullptr;
   }
@@ -20,7 +22,8 @@ RAS_IBitmap* loadPNGFile(const char* filename, int checkName, RAS_IBitmap* bmp)
 
 const RAS_ImageLoader kPNGLoader = {"PNG files (*.PNG)", loadPNGFile};
 
-struct LoaderList {
+struct LoaderList
+{
   std::recursive_mutex mutex;
   std::vector<const RAS_ImageLoader*> loaders{&kPNGLoader};
 };
@@ -60,7 +63,8 @@ bool RAS_RegisterImageLoader(const RAS_ImageLoader* loader)
 
 RAS_IBitmap* RAS_LoadImage(const char* filename, RAS_IBitmap* bmp)
 {
-  for (int i = 0;; ++i) {
+  for (int i = 0;; ++i)
+  {
     const RAS_ImageLoader* loader = RAS_GetImageLoader(i);
     if (!loader) return nullptr;
     if (RAS_IBitmap* result = loader->load(filename, 1, bmp)) return result;

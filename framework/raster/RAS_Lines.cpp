@@ -6,7 +6,8 @@
 
 using ras_detail::Painter;
 
-namespace {
+namespace
+{
 
 // Liang-Barsky: limits the segment to the box [lo, hi] in both axes. False
 // when nothing of it is inside.
@@ -16,8 +17,10 @@ bool clipSegment(double& x1, double& y1, double& x2, double& y2, double lo, doub
   double t0 = 0.0, t1 = 1.0;
   const double p[4] = {-dx, dx, -dy, dy};
   const double q[4] = {x1 - lo, hiX - x1, y1 - lo, hiY - y1};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0.0) {
+  for (int i = 0; i < 4; ++i)
+  {
+    if (p[i] == 0.0)
+    {
       if (q[i] < 0.0) return false;
       continue;
     }
@@ -48,11 +51,13 @@ void RAS_Line(RAS_IBitmap* bmp, double x1, double y1, double x2, double y2, RAS_
   // the exact line. Clipping first (with a pixel of margin for the
   // anti-aliased neighbour) keeps the walk no longer than the bitmap.
   const bool steep = std::fabs(y2 - y1) > std::fabs(x2 - x1);
-  if (steep) {
+  if (steep)
+  {
     std::swap(x1, y1);
     std::swap(x2, y2);
   }
-  if (x1 > x2) {
+  if (x1 > x2)
+  {
     std::swap(x1, x2);
     std::swap(y1, y2);
   }
@@ -69,21 +74,28 @@ void RAS_Line(RAS_IBitmap* bmp, double x1, double y1, double x2, double y2, RAS_
   const double lastD = std::max(std::min(std::floor(x2 + 0.5), std::ceil(cx2)), -2.0);
   if (!std::isfinite(slope) || !(firstD <= lastD)) return;
   const long long first = (long long)firstD, last = (long long)lastD;
-  for (long long i = first; i <= last; ++i) {
+  for (long long i = first; i <= last; ++i)
+  {
     const double m = std::min(std::max(y1 + ((double)i - x1) * slope, -2.0), minor + 1.0);
     if (std::isnan(m)) continue;
-    if (antiAlias) {
+    if (antiAlias)
+    {
       const double f = std::floor(m);
       const int c = Painter::coverage(m - f);
       const long long mi = (long long)f;
-      if (steep) {
+      if (steep)
+      {
         p.plot(mi, i, 256 - c);
         p.plot(mi + 1, i, c);
-      } else {
+      }
+      else
+      {
         p.plot(i, mi, 256 - c);
         p.plot(i, mi + 1, c);
       }
-    } else {
+    }
+    else
+    {
       const long long mi = (long long)std::floor(m + 0.5);
       if (steep)
         p.plot(mi, i);

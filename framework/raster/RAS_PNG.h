@@ -10,7 +10,11 @@
 
 // Largest image the decoders accept: far beyond any editor artwork, small
 // enough that a forged header cannot make us reserve gigabytes.
-enum { RAS_PNG_MAX_DIMENSION = 16384, RAS_PNG_MAX_PIXELS = 1 << 25 };
+enum
+{
+  RAS_PNG_MAX_DIMENSION = 16384,
+  RAS_PNG_MAX_PIXELS = 1 << 25
+};
 
 // Decodes into bmp (resized to the image) or, when bmp is null, into a new
 // RAS_MemBitmap with line alignment 4 that the caller owns. Every image comes
@@ -33,7 +37,8 @@ bool RAS_EncodePNG(RAS_IBitmap* bmp, std::vector<unsigned char>* out, bool withA
 // The library's list of image loaders, with the PNG loader registered first.
 // A loader's load function decodes filename into bmp (a new bitmap when null);
 // with checkName set it declines (null) names it does not recognise.
-struct RAS_ImageLoader {
+struct RAS_ImageLoader
+{
   const char* typeText;  // e.g. "PNG files (*.PNG)"
   RAS_IBitmap* (*load)(const char* filename, int checkName, RAS_IBitmap* bmp);
 };

@@ -7,9 +7,11 @@
 
 #include "framework/raster/RAS_PNG.h"
 
-namespace {
+namespace
+{
 
-struct MemoryReader {
+struct MemoryReader
+{
   const unsigned char* data;
   size_t size;
   size_t pos;
@@ -24,7 +26,10 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t len)
 }
 
 // libpng reports through these; the library never prints.
-void onError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void onError(png_structp png, png_const_charp)
+{
+  png_longjmp(png, 1);
+}
 void onWarning(png_structp, png_const_charp) {}
 
 // Decodes from a FILE (file != null) or from memory. Everything that must be
@@ -35,14 +40,16 @@ RAS_IBitmap* decode(FILE* file, MemoryReader* mem, RAS_IBitmap* bmp)
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
   if (!png) return nullptr;
   png_infop info = png_create_info_struct(png);
-  if (!info) {
+  if (!info)
+  {
     png_destroy_read_struct(&png, nullptr, nullptr);
     return nullptr;
   }
 
   RAS_IBitmap* volatile created = nullptr;
   png_bytep* volatile rows = nullptr;
-  if (setjmp(png_jmpbuf(png))) {
+  if (setjmp(png_jmpbuf(png)))
+  {
     std::free(rows);
     delete created;
     png_destroy_read_struct(&png, &info, nullptr);
@@ -64,7 +71,8 @@ RAS_IBitmap* decode(FILE* file, MemoryReader* mem, RAS_IBitmap* bmp)
   bool hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0;
   if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
   if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
-  if (png_get_valid(png, info, PNG_INFO_tRNS)) {
+  if (png_get_valid(png, info, PNG_INFO_tRNS))
+  {
     png_set_tRNS_to_alpha(png);
     hasAlpha = true;
   }
@@ -82,9 +90,12 @@ RAS_IBitmap* decode(FILE* file, MemoryReader* mem, RAS_IBitmap* bmp)
   if (png_get_rowbytes(png, info) != (png_size_t)width * 4) png_error(png, "unexpected layout");
 
   RAS_IBitmap* target = bmp;
-  if (target) {
+  if (target)
+  {
     target->resize((int)width, (int)height);
-  } else {
+  }
+  else
+  {
     created = new (std::nothrow) RAS_MemBitmap((int)width, (int)height, 4);
     if (!created) png_error(png, "out of memory");
     target = created;

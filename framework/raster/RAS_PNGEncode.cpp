@@ -7,18 +7,25 @@
 
 #include "framework/raster/RAS_PNG.h"
 
-namespace {
+namespace
+{
 
-void onError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void onError(png_structp png, png_const_charp)
+{
+  png_longjmp(png, 1);
+}
 void onWarning(png_structp, png_const_charp) {}
 
 void writeToVector(png_structp png, png_bytep data, png_size_t len)
 {
   std::vector<unsigned char>* out = (std::vector<unsigned char>*)png_get_io_ptr(png);
   bool ok = true;
-  try {
+  try
+  {
     out->insert(out->end(), data, data + len);
-  } catch (...) {
+  }
+  catch (...)
+  {
     ok = false;
   }
   // Outside the handler: the long jump must not cross a live exception.
@@ -37,12 +44,14 @@ bool encode(RAS_IBitmap* bmp, FILE* file, std::vector<unsigned char>* out, bool 
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
-  if (!info) {
+  if (!info)
+  {
     png_destroy_write_struct(&png, nullptr);
     return false;
   }
   png_bytep* volatile rows = nullptr;
-  if (setjmp(png_jmpbuf(png))) {
+  if (setjmp(png_jmpbuf(png)))
+  {
     std::free(rows);
     png_destroy_write_struct(&png, &info);
     return false;
@@ -52,9 +61,8 @@ bool encode(RAS_IBitmap* bmp, FILE* file, std::vector<unsigned char>* out, bool 
     png_init_io(png, file);
   else
     png_set_write_fn(png, out, writeToVector, flushNothing);
-  png_set_IHDR(png, info, (png_uint_32)w, (png_uint_32)h, 8,
-               withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, (png_uint_32)w, (png_uint_32)h, 8, withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   if (withAlpha)
     png_set_swap_alpha(png);

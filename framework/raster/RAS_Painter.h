@@ -7,10 +7,12 @@
 #include "framework/raster/RAS_Bitmap.h"
 #include "framework/raster/RAS_Combine.h"
 
-namespace ras_detail {
+namespace ras_detail
+{
 
-class Painter {
- public:
+class Painter
+{
+public:
   Painter(RAS_IBitmap* bmp, RAS_Pixel color, float alpha, int mode) : mBmp(bmp), mColor(color)
   {
     if (!bmp || !bmp->getBits()) return;
@@ -46,7 +48,8 @@ class Painter {
     RAS_Pixel* d = RAS_RowPtr(mBmp, (int)y);
     RAS_Pixel src[64];
     for (int i = 0; i < 64; ++i) src[i] = mColor;
-    while (x0 < x1) {
+    while (x0 < x1)
+    {
       const int n = (int)(x1 - x0 < 64 ? x1 - x0 : 64);
       mC.row(d + x0, src, n, mC);
       x0 += n;
@@ -66,7 +69,7 @@ class Painter {
     return *outLo <= *outHi;
   }
 
- private:
+private:
   RAS_IBitmap* mBmp;
   RAS_Pixel mColor;
   Combiner mC;

@@ -31,7 +31,8 @@ void RAS_ClearChannel(RAS_IBitmap* bmp, int x, int y, int w, int h, int channel,
   const long long x0 = std::max<long long>(x, 0), x1 = std::min<long long>((long long)x + w, bmp->getWidth());
   const long long y0 = std::max<long long>(y, 0), y1 = std::min<long long>((long long)y + h, bmp->getHeight());
   const int byte = channel & 3;
-  for (long long row = y0; row < y1; ++row) {
+  for (long long row = y0; row < y1; ++row)
+  {
     uint8_t* d = (uint8_t*)(RAS_RowPtr(bmp, (int)row) + x0);
     for (long long i = 0; i < x1 - x0; ++i) d[i * 4 + byte] = (uint8_t)value;
   }

@@ -12,31 +12,38 @@ void RAS_FillConvexPolygon(RAS_IBitmap* bmp, const int* x, const int* y, int npo
   Painter p(bmp, color, alpha, mode);
   if (!p.ok() || !x || !y || npoints < 3) return;
   double ymin = y[0], ymax = y[0];
-  for (int i = 1; i < npoints; ++i) {
+  for (int i = 1; i < npoints; ++i)
+  {
     ymin = std::min(ymin, (double)y[i]);
     ymax = std::max(ymax, (double)y[i]);
   }
   // Rows whose sample line y = row crosses the polygon, top edge included.
   long long r0, r1;
   if (!Painter::clipRange(ymin, ymax - 1.0, p.height(), &r0, &r1)) return;
-  for (long long row = r0; row <= r1; ++row) {
+  for (long long row = r0; row <= r1; ++row)
+  {
     const double sy = (double)row;
     double xl = 0.0, xr = 0.0;
     bool any = false;
-    for (int i = 0; i < npoints; ++i) {
+    for (int i = 0; i < npoints; ++i)
+    {
       const int j = i + 1 == npoints ? 0 : i + 1;
       double ax = x[i], ay = y[i], bx = x[j], by = y[j];
       if (ay == by) continue;
-      if (ay > by) {
+      if (ay > by)
+      {
         std::swap(ax, bx);
         std::swap(ay, by);
       }
       if (sy < ay || sy >= by) continue;
       const double xi = ax + (sy - ay) * (bx - ax) / (by - ay);
-      if (!any) {
+      if (!any)
+      {
         xl = xr = xi;
         any = true;
-      } else {
+      }
+      else
+      {
         xl = std::min(xl, xi);
         xr = std::max(xr, xi);
       }

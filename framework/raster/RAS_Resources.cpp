@@ -8,7 +8,8 @@
 // module without resources leaves it unresolved (null).
 extern const RAS_ResourceTable* RAS_BundleResources() __attribute__((weak));
 
-namespace {
+namespace
+{
 
 // Base name of path: after the last '/' and before the last '.' of that part.
 void baseName(const char* path, const char** start, size_t* len)
@@ -23,7 +24,10 @@ void baseName(const char* path, const char** start, size_t* len)
 
 }  // namespace
 
-const RAS_ResourceTable* RAS_GetBundleResources() { return RAS_BundleResources ? RAS_BundleResources() : nullptr; }
+const RAS_ResourceTable* RAS_GetBundleResources()
+{
+  return RAS_BundleResources ? RAS_BundleResources() : nullptr;
+}
 
 const RAS_Resource* RAS_FindResource(const RAS_ResourceTable* table, const char* name)
 {
@@ -31,7 +35,8 @@ const RAS_Resource* RAS_FindResource(const RAS_ResourceTable* table, const char*
   const char* key;
   size_t len;
   baseName(name, &key, &len);
-  for (int i = 0; i < table->count; ++i) {
+  for (int i = 0; i < table->count; ++i)
+  {
     const RAS_Resource& r = table->entries[i];
     if (r.name && std::strlen(r.name) == len && std::memcmp(r.name, key, len) == 0) return &r;
   }

@@ -10,13 +10,15 @@
 
 #include <cstddef>
 
-struct RAS_Resource {
+struct RAS_Resource
+{
   const char* name;  // base file name: no directory, no extension
   const unsigned char* data;
   size_t size;
 };
 
-struct RAS_ResourceTable {
+struct RAS_ResourceTable
+{
   const char* bundleId;
   const RAS_Resource* entries;  // sorted by name
   int count;

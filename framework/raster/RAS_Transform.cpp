@@ -10,7 +10,8 @@
 using ras_detail::Combiner;
 using ras_detail::Painter;
 
-namespace {
+namespace
+{
 
 // Interpolates up to four taps with weights summing to at most 65536 (less
 // where taps fall outside the source). Colours are weighted by their alpha
@@ -21,11 +22,13 @@ inline RAS_Pixel mix(const RAS_Pixel* taps, const uint32_t* w, int n)
   // Most taps come from solid regions: with four equal alphas and full
   // weights the alpha weighting cancels and shifts do.
   if (n == 4 && w[0] + w[1] + w[2] + w[3] == 65536 && ((taps[0] ^ taps[1]) & 0xFF) == 0 &&
-      ((taps[0] ^ taps[2]) & 0xFF) == 0 && ((taps[0] ^ taps[3]) & 0xFF) == 0) {
+      ((taps[0] ^ taps[2]) & 0xFF) == 0 && ((taps[0] ^ taps[3]) & 0xFF) == 0)
+  {
     const uint32_t w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3];
     const RAS_Pixel t0 = taps[0], t1 = taps[1], t2 = taps[2], t3 = taps[3];
     RAS_Pixel out = t0 & 0xFF;
-    for (int k = 8; k < 32; k += 8) {
+    for (int k = 8; k < 32; k += 8)
+    {
       const uint32_t c =
           (w0 * (t0 >> k & 0xFF) + w1 * (t1 >> k & 0xFF) + w2 * (t2 >> k & 0xFF) + w3 * (t3 >> k & 0xFF) + 32768) >> 16;
       out |= c << k;
@@ -34,13 +37,15 @@ inline RAS_Pixel mix(const RAS_Pixel* taps, const uint32_t* w, int n)
   }
   // 32 bits suffice: at most 65536 x 255 x 255 plus rounding.
   uint32_t wa = 0, wsum = 0, c[4] = {0, 0, 0, 0}, plain[4] = {0, 0, 0, 0};
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < n; ++i)
+  {
     if (!w[i]) continue;
     const uint8_t* b = (const uint8_t*)&taps[i];
     const uint32_t ta = w[i] * b[0];
     wa += ta;
     wsum += w[i];
-    for (int k = 1; k < 4; ++k) {
+    for (int k = 1; k < 4; ++k)
+    {
       c[k] += ta * b[k];
       plain[k] += w[i] * b[k];
     }
@@ -65,7 +70,8 @@ inline void bilinearWeights(uint32_t fx, uint32_t fy, uint32_t* w)
 }
 
 // Source index and 16-bit fraction along one axis of a bilinear lookup.
-struct Tap {
+struct Tap
+{
   int i0, i1;
   uint32_t f;  // weight of i1, 0-65536
 };
@@ -75,8 +81,7 @@ struct Tap {
 void RAS_BlitScaled(RAS_IBitmap* dest, RAS_IBitmap* src, int dstx, int dsty, int dstw, int dsth, int srcx, int srcy,
                     int srcw, int srch, float alpha, int mode)
 {
-  if (!dest || !src || !dest->getBits() || !src->getBits() || dstw <= 0 || dsth <= 0 || srcw <= 0 || srch <= 0)
-    return;
+  if (!dest || !src || !dest->getBits() || !src->getBits() || dstw <= 0 || dsth <= 0 || srcw <= 0 || srch <= 0) return;
   Combiner c;
   if (!ras_detail::SelectCombiner(alpha, mode & ~RAS_BLIT_FILTER_BILINEAR, &c)) return;
   const bool bilinear = (mode & RAS_BLIT_FILTER_BILINEAR) != 0;
@@ -93,10 +98,12 @@ void RAS_BlitScaled(RAS_IBitmap* dest, RAS_IBitmap* src, int dstx, int dsty, int
   if (i0 >= i1 || j0 >= j1) return;
 
   const double kx = (double)srcw / dstw, ky = (double)srch / dsth;
-  auto tapFor = [bilinear](double u, long long lo, long long hi) {
+  auto tapFor = [bilinear](double u, long long lo, long long hi)
+  {
     // u is the continuous source coordinate of a destination pixel's centre.
     Tap t;
-    if (!bilinear) {
+    if (!bilinear)
+    {
       const double n = std::floor(u);
       t.i0 = t.i1 = (int)std::min<double>(std::max<double>(n, (double)lo), (double)(hi - 1));
       t.f = 0;
@@ -117,14 +124,19 @@ void RAS_BlitScaled(RAS_IBitmap* dest, RAS_IBitmap* src, int dstx, int dsty, int
   for (int k = 0; k < n; ++k) cols[(size_t)k] = tapFor(srcx + ((double)(i0 + k) + 0.5) * kx, sx0, sx1);
   std::vector<RAS_Pixel> row((size_t)n);
 
-  for (long long j = j0; j < j1; ++j) {
+  for (long long j = j0; j < j1; ++j)
+  {
     const Tap ty = tapFor(srcy + ((double)j + 0.5) * ky, sy0, sy1);
     const RAS_Pixel* r0 = RAS_RowPtr(src, ty.i0);
     const RAS_Pixel* r1 = RAS_RowPtr(src, ty.i1);
-    if (!bilinear) {
+    if (!bilinear)
+    {
       for (int k = 0; k < n; ++k) row[(size_t)k] = r0[cols[(size_t)k].i0];
-    } else {
-      for (int k = 0; k < n; ++k) {
+    }
+    else
+    {
+      for (int k = 0; k < n; ++k)
+      {
         const Tap& tx = cols[(size_t)k];
         const RAS_Pixel taps[4] = {r0[tx.i0], r0[tx.i1], r1[tx.i0], r1[tx.i1]};
         // Weights in 16 bits each; their product is scaled back to 0-65536.
@@ -155,16 +167,20 @@ void RAS_RotateBlit(RAS_IBitmap* dest, RAS_IBitmap* src, int dstx, int dsty, int
 
   // The region to visit: the box, or the rotated source's bounding box.
   double x0, y0, x1, y1;
-  if (clipToSource) {
+  if (clipToSource)
+  {
     x0 = dstx;
     y0 = dsty;
     x1 = (double)dstx + dstw - 1.0;
     y1 = (double)dsty + dsth - 1.0;
-  } else {
+  }
+  else
+  {
     x0 = y0 = 1e300;
     x1 = y1 = -1e300;
     const double corners[4][2] = {{0, 0}, {(double)sw, 0}, {0, (double)sh}, {(double)sw, (double)sh}};
-    for (const auto& k : corners) {
+    for (const auto& k : corners)
+    {
       const double ux = k[0] - psx, uy = k[1] - psy;
       const double X = pdx + cs * ux - sn * uy, Y = pdy + sn * ux + cs * uy;
       x0 = std::min(x0, X);
@@ -182,15 +198,18 @@ void RAS_RotateBlit(RAS_IBitmap* dest, RAS_IBitmap* src, int dstx, int dsty, int
   const int n = (int)(cx1 - cx0 + 1);
   std::vector<RAS_Pixel> row((size_t)n);
   std::vector<uint16_t> cov((size_t)n);
-  for (long long y = cy0; y <= cy1; ++y) {
+  for (long long y = cy0; y <= cy1; ++y)
+  {
     // Source position of this row's first pixel centre; each step right adds (cos, -sin).
     const double dx = (double)cx0 + 0.5 - pdx, dy = (double)y + 0.5 - pdy;
     double u = psx + cs * dx + sn * dy;
     double v = psy - sn * dx + cs * dy;
     bool any = false;
-    for (int k = 0; k < n; ++k, u += cs, v -= sn) {
+    for (int k = 0; k < n; ++k, u += cs, v -= sn)
+    {
       cov[(size_t)k] = 0;
-      if (!bilinear) {
+      if (!bilinear)
+      {
         if (u < 0.0 || v < 0.0 || u >= sw || v >= sh) continue;
         row[(size_t)k] = RAS_RowPtr(src, (int)v)[(int)u];
         cov[(size_t)k] = 256;
@@ -206,12 +225,14 @@ void RAS_RotateBlit(RAS_IBitmap* dest, RAS_IBitmap* src, int dstx, int dsty, int
       bilinearWeights(fx, fy, w);
       RAS_Pixel taps[4] = {0, 0, 0, 0};
       const bool inU0 = iu >= 0, inU1 = iu + 1 < sw, inV0 = iv >= 0, inV1 = iv + 1 < sh;
-      if (inV0) {
+      if (inV0)
+      {
         const RAS_Pixel* r = RAS_RowPtr(src, iv);
         if (inU0) taps[0] = r[iu];
         if (inU1) taps[1] = r[iu + 1];
       }
-      if (inV1) {
+      if (inV1)
+      {
         const RAS_Pixel* r = RAS_RowPtr(src, iv + 1);
         if (inU0) taps[2] = r[iu];
         if (inU1) taps[3] = r[iu + 1];

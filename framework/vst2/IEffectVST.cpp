@@ -10,14 +10,13 @@
 #include "framework/Log.h"
 #include "framework/TextCopy.h"
 
-IEffectVST::IEffectVST(IInstanceInfo instanceInfo, int nParams, const char* channelIOStr,
-                       int nPresets, const char* effectName, const char* productName,
-                       const char* mfrName, int vendorVersion, int uniqueID, int mfrID,
-                       int latency, bool plugDoesMidi, bool plugDoesChunks, bool plugIsInst,
+IEffectVST::IEffectVST(IInstanceInfo instanceInfo, int nParams, const char* channelIOStr, int nPresets,
+                       const char* effectName, const char* productName, const char* mfrName, int vendorVersion,
+                       int uniqueID, int mfrID, int latency, bool plugDoesMidi, bool plugDoesChunks, bool plugIsInst,
                        int /*plugScChans: no side-chain buses in VST 2*/)
-  : IEffectBase(nParams, channelIOStr, nPresets, effectName, productName, mfrName, vendorVersion,
-                uniqueID, mfrID, latency, plugDoesMidi, plugDoesChunks, plugIsInst, kAPIVST2),
-    mHostCallback(instanceInfo.mVSTHostCallback)
+    : IEffectBase(nParams, channelIOStr, nPresets, effectName, productName, mfrName, vendorVersion, uniqueID, mfrID,
+                  latency, plugDoesMidi, plugDoesChunks, plugIsInst, kAPIVST2),
+      mHostCallback(instanceInfo.mVSTHostCallback)
 {
   Trace(__func__, __LINE__, "%s", effectName);
 
@@ -145,8 +144,7 @@ void IEffectVST::GetTimeSig(int* pNum, int* pDenom)
 
 void IEffectVST::GetTime(ITimeInfo* pTimeInfo)
 {
-  constexpr int32_t kWanted =
-      kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstCyclePosValid | kVstTimeSigValid;
+  constexpr int32_t kWanted = kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstCyclePosValid | kVstTimeSigValid;
   const VstTimeInfo* t = HostTime(kWanted);
   if (!pTimeInfo || !t || !(t->flags & kWanted)) return;
 
@@ -199,8 +197,7 @@ void IEffectVST::HostSpecificInit()
   if (mHostSpecificInitDone) return;
   mHostSpecificInitDone = true;
   const EHost host = GetHost();
-  if (host == kHostForte || host == kHostAudition || host == kHostOrion || host == kHostSAWStudio)
-    LimitToStereoIO();
+  if (host == kHostForte || host == kHostAudition || host == kHostOrion || host == kHostSAWStudio) LimitToStereoIO();
   InitSpeakerArrangement(&mInputSpkrArr, NInChannels());
   InitSpeakerArrangement(&mOutputSpkrArr, NOutChannels());
   mAEffect.numInputs = NInChannels();

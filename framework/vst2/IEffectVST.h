@@ -36,11 +36,11 @@
 
 constexpr int kVSTProgramNameBytes = kVstMaxProgNameLen;  // 24
 constexpr int kVSTParamTextBytes = 32;
-constexpr int kVSTEffectNameBytes = kVstMaxEffectNameLen;  // 32
-constexpr int kVSTVendorStringBytes = kVstMaxVendorStrLen;  // 64
+constexpr int kVSTEffectNameBytes = kVstMaxEffectNameLen;     // 32
+constexpr int kVSTVendorStringBytes = kVstMaxVendorStrLen;    // 64
 constexpr int kVSTProductStringBytes = kVstMaxProductStrLen;  // 64
-constexpr int kVSTPinLabelBytes = kVstMaxLabelLen;  // 64
-constexpr int kVSTKeyNameBytes = kVstMaxNameLen;  // 64
+constexpr int kVSTPinLabelBytes = kVstMaxLabelLen;            // 64
+constexpr int kVSTKeyNameBytes = kVstMaxNameLen;              // 64
 // The buffer handed to the host for its product string.
 constexpr int kVSTHostProductBytes = 256;
 // Largest block size the host may announce (effSetBlockSize); larger requests are
@@ -61,10 +61,9 @@ class IEffectVST : public IEffectBase
 {
 public:
   // Everything but the instance info and plugScChans goes to the base (API VST 2).
-  IEffectVST(IInstanceInfo instanceInfo, int nParams, const char* channelIOStr, int nPresets,
-             const char* effectName, const char* productName, const char* mfrName,
-             int vendorVersion, int uniqueID, int mfrID, int latency, bool plugDoesMidi,
-             bool plugDoesChunks, bool plugIsInst, int plugScChans);
+  IEffectVST(IInstanceInfo instanceInfo, int nParams, const char* channelIOStr, int nPresets, const char* effectName,
+             const char* productName, const char* mfrName, int vendorVersion, int uniqueID, int mfrID, int latency,
+             bool plugDoesMidi, bool plugDoesChunks, bool plugIsInst, int plugScChans);
   ~IEffectVST() override;
 
   // ---- Host-facing operations of the base ----------------------------------------
@@ -100,13 +99,10 @@ public:
   int GetHostExtensions() const { return mHostExtensions; }
 
   // ---- Entries of the effect record ------------------------------------------------
-  static intptr_t VSTDispatcher(AEffect* pEffect, int32_t opCode, int32_t idx, intptr_t value,
-                                void* ptr, float opt);
+  static intptr_t VSTDispatcher(AEffect* pEffect, int32_t opCode, int32_t idx, intptr_t value, void* ptr, float opt);
   static void VSTProcess(AEffect* pEffect, float** inputs, float** outputs, int32_t nFrames);
-  static void VSTProcessReplacing(AEffect* pEffect, float** inputs, float** outputs,
-                                  int32_t nFrames);
-  static void VSTProcessDoubleReplacing(AEffect* pEffect, double** inputs, double** outputs,
-                                        int32_t nFrames);
+  static void VSTProcessReplacing(AEffect* pEffect, float** inputs, float** outputs, int32_t nFrames);
+  static void VSTProcessDoubleReplacing(AEffect* pEffect, double** inputs, double** outputs, int32_t nFrames);
   static float VSTGetParameter(AEffect* pEffect, int32_t idx);
   static void VSTSetParameter(AEffect* pEffect, int32_t idx, float value);
 
@@ -121,7 +117,7 @@ protected:
   bool mHostSpecificInitDone = false;
   int mHostExtensions = 0;
   ByteChunk mProgramState;  // program chunk exchanged with the host
-  ByteChunk mBankState;  // bank chunk exchanged with the host
+  ByteChunk mBankState;     // bank chunk exchanged with the host
   AEffect mAEffect;
 
 private:
@@ -140,8 +136,7 @@ private:
   template <typename T>
   void Process(T** inputs, T** outputs, int32_t nFrames, bool accumulate);
 
-  intptr_t CallHost(int32_t opcode, int32_t idx = 0, intptr_t value = 0, void* ptr = nullptr,
-                    float opt = 0.0f);
+  intptr_t CallHost(int32_t opcode, int32_t idx = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f);
   // A time record, or null: the host's answer to audioMasterGetTime with the mask.
   const VstTimeInfo* HostTime(int32_t mask);
   void InitSpeakerArrangement(VstSpeakerArrangement* pArr, int nChannels);

@@ -9,7 +9,8 @@
 #include "framework/vst2/DenormalGuard.h"
 #include "framework/vst2/IEffectVST.h"
 
-namespace {
+namespace
+{
 
 IEffectVST* InstanceOf(AEffect* pEffect)
 {
@@ -53,14 +54,12 @@ void IEffectVST::VSTProcess(AEffect* pEffect, float** inputs, float** outputs, i
   if (IEffectVST* _this = InstanceOf(pEffect)) _this->Process(inputs, outputs, nFrames, true);
 }
 
-void IEffectVST::VSTProcessReplacing(AEffect* pEffect, float** inputs, float** outputs,
-                                     int32_t nFrames)
+void IEffectVST::VSTProcessReplacing(AEffect* pEffect, float** inputs, float** outputs, int32_t nFrames)
 {
   if (IEffectVST* _this = InstanceOf(pEffect)) _this->Process(inputs, outputs, nFrames, false);
 }
 
-void IEffectVST::VSTProcessDoubleReplacing(AEffect* pEffect, double** inputs, double** outputs,
-                                           int32_t nFrames)
+void IEffectVST::VSTProcessDoubleReplacing(AEffect* pEffect, double** inputs, double** outputs, int32_t nFrames)
 {
   if (IEffectVST* _this = InstanceOf(pEffect)) _this->Process(inputs, outputs, nFrames, false);
 }

@@ -17,7 +17,8 @@
 #include "framework/TextCopy.h"
 #include "framework/vst2/IEffectVST.h"
 
-namespace {
+namespace
+{
 
 constexpr intptr_t kIdentifyTag = 0x4E764566;  // 'NvEf'
 constexpr intptr_t kVendorSpecificTag = 0xBEEF;
@@ -52,8 +53,7 @@ IEffectVST* InstanceOf(AEffect* pEffect)
 
 }  // namespace
 
-intptr_t IEffectVST::VSTDispatcher(AEffect* pEffect, int32_t opCode, int32_t idx, intptr_t value,
-                                   void* ptr, float opt)
+intptr_t IEffectVST::VSTDispatcher(AEffect* pEffect, int32_t opCode, int32_t idx, intptr_t value, void* ptr, float opt)
 {
   IEffectVST* _this = InstanceOf(pEffect);
   if (!_this) return 0;
@@ -65,8 +65,7 @@ intptr_t IEffectVST::VSTDispatcher(AEffect* pEffect, int32_t opCode, int32_t idx
       _this->OnIdle();
       return 0;
     }
-    Trace(__func__, __LINE__, "%d(%s):%d:%d", opCode, VSTOpcodeStr(opCode), idx,
-          static_cast<int>(value));
+    Trace(__func__, __LINE__, "%d(%s):%d:%d", opCode, VSTOpcodeStr(opCode), idx, static_cast<int>(value));
     if (opCode >= effNumOpcodes) return 0;
     if (opCode == effClose)
     {
@@ -344,8 +343,8 @@ intptr_t IEffectVST::ProcessEvents(void* ptr)
     if (ev->type == kVstMidiType)
     {
       const VstMidiEvent* midi = reinterpret_cast<const VstMidiEvent*>(ev);
-      IMidiMsg msg(midi->deltaFrames, static_cast<uint8_t>(midi->midiData[0]),
-                   static_cast<uint8_t>(midi->midiData[1]), static_cast<uint8_t>(midi->midiData[2]));
+      IMidiMsg msg(midi->deltaFrames, static_cast<uint8_t>(midi->midiData[0]), static_cast<uint8_t>(midi->midiData[1]),
+                   static_cast<uint8_t>(midi->midiData[2]));
       ProcessMidiMsg(&msg);
     }
     else if (ev->type == kVstSysExType)
@@ -356,8 +355,7 @@ intptr_t IEffectVST::ProcessEvents(void* ptr)
         damaged = true;
         continue;
       }
-      ISysEx msg(sysex->deltaFrames, reinterpret_cast<const uint8_t*>(sysex->sysexDump),
-                 sysex->dumpBytes);
+      ISysEx msg(sysex->deltaFrames, reinterpret_cast<const uint8_t*>(sysex->sysexDump), sysex->dumpBytes);
       ProcessSysEx(&msg);
     }
   }
@@ -438,8 +436,7 @@ intptr_t IEffectVST::VendorSpecific(int32_t idx, intptr_t value, void* ptr, floa
     // The display text of a normalised value, without changing the parameter.
     if (validParam)
       GetParam(static_cast<int>(value))
-          ->GetDisplayForHost(static_cast<double>(opt), true, static_cast<char*>(ptr), true,
-                              kVSTParamTextBytes);
+          ->GetDisplayForHost(static_cast<double>(opt), true, static_cast<char*>(ptr), true, kVSTParamTextBytes);
     return kVendorSpecificTag;
   }
   if (idx == 8)

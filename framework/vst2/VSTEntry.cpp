@@ -11,7 +11,8 @@
 
 #define QV_VST2_EXPORT extern "C" __attribute__((visibility("default")))
 
-namespace {
+namespace
+{
 
 // Serialises instance creation across host threads. Created on first use, lives
 // until the module is unloaded.

@@ -17,14 +17,12 @@ struct AEffect;
 // ---------------------------------------------------------------------------
 // Calling signatures
 // ---------------------------------------------------------------------------
-typedef intptr_t (*audioMasterCallback)(AEffect* effect, int32_t opcode, int32_t index,
-                                        intptr_t value, void* ptr, float opt);
-typedef intptr_t (*AEffectDispatcherProc)(AEffect* effect, int32_t opcode, int32_t index,
-                                          intptr_t value, void* ptr, float opt);
-typedef void (*AEffectProcessProc)(AEffect* effect, float** inputs, float** outputs,
-                                   int32_t sampleFrames);
-typedef void (*AEffectProcessDoubleProc)(AEffect* effect, double** inputs, double** outputs,
-                                         int32_t sampleFrames);
+typedef intptr_t (*audioMasterCallback)(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                                        float opt);
+typedef intptr_t (*AEffectDispatcherProc)(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                                          float opt);
+typedef void (*AEffectProcessProc)(AEffect* effect, float** inputs, float** outputs, int32_t sampleFrames);
+typedef void (*AEffectProcessDoubleProc)(AEffect* effect, double** inputs, double** outputs, int32_t sampleFrames);
 typedef void (*AEffectSetParameterProc)(AEffect* effect, int32_t index, float parameter);
 typedef float (*AEffectGetParameterProc)(AEffect* effect, int32_t index);
 
@@ -36,7 +34,8 @@ typedef AEffect* (*VstPluginMainProc)(audioMasterCallback host);
 // ---------------------------------------------------------------------------
 constexpr int32_t kEffectMagic = 0x56737450;  // 'VstP'
 
-enum VstAEffectFlags : int32_t {
+enum VstAEffectFlags : int32_t
+{
   effFlagsHasEditor = 1 << 0,
   effFlagsCanMono = 1 << 3,
   effFlagsCanReplacing = 1 << 4,
@@ -46,7 +45,8 @@ enum VstAEffectFlags : int32_t {
 };
 
 // Dispatcher opcodes (host -> plug-in). Numbers not listed are unused here.
-enum AEffectOpcodes : int32_t {
+enum AEffectOpcodes : int32_t
+{
   effOpen = 0,
   effClose = 1,
   effSetProgram = 2,
@@ -91,7 +91,8 @@ enum AEffectOpcodes : int32_t {
 };
 
 // Host-callback opcodes (plug-in -> host).
-enum AudioMasterOpcodes : int32_t {
+enum AudioMasterOpcodes : int32_t
+{
   audioMasterAutomate = 0,
   audioMasterVersion = 1,
   audioMasterCurrentId = 2,
@@ -109,7 +110,8 @@ enum AudioMasterOpcodes : int32_t {
 };
 
 // audioMasterGetCurrentProcessLevel answers.
-enum VstProcessLevels : int32_t {
+enum VstProcessLevels : int32_t
+{
   kVstProcessLevelUnknown = 0,
   kVstProcessLevelUser = 1,
   kVstProcessLevelRealtime = 2,
@@ -117,14 +119,16 @@ enum VstProcessLevels : int32_t {
   kVstProcessLevelOffline = 4,
 };
 
-enum VstPlugCategory : int32_t {
+enum VstPlugCategory : int32_t
+{
   kPlugCategUnknown = 0,
   kPlugCategEffect = 1,
   kPlugCategSynth = 2,
 };
 
 // VstTimeInfo flags; the same bits form the request mask of audioMasterGetTime.
-enum VstTimeInfoFlags : int32_t {
+enum VstTimeInfoFlags : int32_t
+{
   kVstTransportChanged = 1 << 0,
   kVstTransportPlaying = 1 << 1,
   kVstTransportCycleActive = 1 << 2,
@@ -141,18 +145,21 @@ enum VstTimeInfoFlags : int32_t {
   kVstClockValid = 1 << 15,
 };
 
-enum VstEventTypes : int32_t {
+enum VstEventTypes : int32_t
+{
   kVstMidiType = 1,
   kVstSysExType = 6,
 };
 
-enum VstPinPropertiesFlags : int32_t {
+enum VstPinPropertiesFlags : int32_t
+{
   kVstPinIsActive = 1 << 0,
   kVstPinIsStereo = 1 << 1,
   kVstPinUseSpeaker = 1 << 2,
 };
 
-enum VstSpeakerArrangementType : int32_t {
+enum VstSpeakerArrangementType : int32_t
+{
   kSpeakerArrUserDefined = -2,
   kSpeakerArrEmpty = -1,
   kSpeakerArrMono = 0,
@@ -173,7 +180,8 @@ constexpr int kVstMaxNameLen = 64;
 // ---------------------------------------------------------------------------
 // Records
 // ---------------------------------------------------------------------------
-struct AEffect {
+struct AEffect
+{
   int32_t magic;
   AEffectDispatcherProc dispatcher;
   AEffectProcessProc process;  // accumulating, deprecated
@@ -199,7 +207,8 @@ struct AEffect {
   char future[56];
 };
 
-struct VstTimeInfo {
+struct VstTimeInfo
+{
   double samplePos;
   double sampleRate;
   double nanoSeconds;
@@ -216,7 +225,8 @@ struct VstTimeInfo {
   int32_t flags;
 };
 
-struct VstEvent {
+struct VstEvent
+{
   int32_t type;
   int32_t byteSize;
   int32_t deltaFrames;
@@ -225,13 +235,15 @@ struct VstEvent {
 };
 
 // Declared with two entries; a host allocates numEvents of them.
-struct VstEvents {
+struct VstEvents
+{
   int32_t numEvents;
   intptr_t reserved;
   VstEvent* events[2];
 };
 
-struct VstMidiEvent {
+struct VstMidiEvent
+{
   int32_t type;
   int32_t byteSize;
   int32_t deltaFrames;
@@ -245,7 +257,8 @@ struct VstMidiEvent {
   char reserved2;
 };
 
-struct VstMidiSysexEvent {
+struct VstMidiSysexEvent
+{
   int32_t type;
   int32_t byteSize;
   int32_t deltaFrames;
@@ -256,7 +269,8 @@ struct VstMidiSysexEvent {
   intptr_t resvd2;
 };
 
-struct VstPinProperties {
+struct VstPinProperties
+{
   char label[kVstMaxLabelLen];
   int32_t flags;
   int32_t arrangementType;
@@ -264,7 +278,8 @@ struct VstPinProperties {
   char future[48];
 };
 
-struct VstSpeakerProperties {
+struct VstSpeakerProperties
+{
   float azimuth;
   float elevation;
   float radius;
@@ -274,20 +289,23 @@ struct VstSpeakerProperties {
   char future[28];
 };
 
-struct VstSpeakerArrangement {
+struct VstSpeakerArrangement
+{
   int32_t type;
   int32_t numChannels;
   VstSpeakerProperties speakers[8];
 };
 
-struct ERect {
+struct ERect
+{
   int16_t top;
   int16_t left;
   int16_t bottom;
   int16_t right;
 };
 
-struct MidiKeyName {
+struct MidiKeyName
+{
   int32_t thisProgramIndex;
   int32_t thisKeyNumber;
   char keyName[kVstMaxNameLen];

@@ -10,18 +10,26 @@ class FuzzEffect : public HostlessEffect
 {
 public:
   explicit FuzzEffect(bool doesChunks)
-    : HostlessEffect(8, "1-1 2-2", 4, "Fuzz", "", "Fuzz", 0x10001, 0x52697A69, 0x56617A61, 0, true,
-                  doesChunks, false, kAPIVST2)
+      : HostlessEffect(8, "1-1 2-2", 4, "Fuzz", "", "Fuzz", 0x10001, 0x52697A69, 0x56617A61, 0, true, doesChunks, false,
+                       kAPIVST2)
   {
     for (int i = 0; i < NParams(); ++i)
     {
       IParam* p = GetParam(i);
       switch (i % 4)
       {
-        case 0: p->InitDouble("d", 0.5, -1.0, 1.0, 0.001, "", "", 2.0); break;
-        case 1: p->InitInt("i", 4, 2, 16); break;
-        case 2: p->InitBool("b", true); break;
-        default: p->InitEnum("e", 1, 3); break;
+        case 0:
+          p->InitDouble("d", 0.5, -1.0, 1.0, 0.001, "", "", 2.0);
+          break;
+        case 1:
+          p->InitInt("i", 4, 2, 16);
+          break;
+        case 2:
+          p->InitBool("b", true);
+          break;
+        default:
+          p->InitEnum("e", 1, 3);
+          break;
       }
     }
     MakeDefaultPreset("First", 1);
@@ -42,5 +50,4 @@ public:
       if (preset->mInitialized && preset->mChunk.Size() != 8 * NParams()) std::abort();
     }
   }
-
 };

@@ -13,10 +13,12 @@
 #include "framework/raster/RAS_Font.h"
 #include "tests/raster/RasterTestUtil.h"
 
-namespace {
+namespace
+{
 
-class Reader {
- public:
+class Reader
+{
+public:
   Reader(const uint8_t* d, size_t n) : mData(d), mSize(n) {}
   bool more() const { return mPos < mSize; }
   uint8_t byte() { return mPos < mSize ? mData[mPos++] : 0; }
@@ -43,7 +45,7 @@ class Reader {
     return modes[byte() % (sizeof(modes) / sizeof(modes[0]))];
   }
 
- private:
+private:
   const uint8_t* mData;
   size_t mSize;
   size_t mPos = 0;
@@ -62,35 +64,54 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   // lets fontconfig's configuration go.
   static std::unique_ptr<RAS_Font> font(RAS_Font::Create("Monaco", 12, 400, false, 0));
 
-  for (int ops = 0; in.more() && ops < 64; ++ops) {
+  for (int ops = 0; in.more() && ops < 64; ++ops)
+  {
     const RAS_Pixel c = RAS_MakePixel(in.byte(), in.byte(), 90, 200);
     const bool aa = in.byte() & 1;
-    switch (in.byte() % 14) {
-      case 0: RAS_PutPixel(&dst, in.i32(), in.i32(), c, in.alpha(), in.mode()); break;
-      case 1: RAS_FillRect(&dst, in.i32(), in.i32(), in.i32(), in.i32(), c, in.alpha(), in.mode()); break;
-      case 2: RAS_ClearChannel(&dst, in.i32(), in.i32(), in.i32(), in.i32(), in.byte(), in.byte()); break;
-      case 3: RAS_Line(&dst, in.f64(), in.f64(), in.f64(), in.f64(), c, in.alpha(), in.mode(), aa); break;
-      case 4: RAS_Arc(&dst, in.f64(), in.f64(), in.f64(), in.f64(), in.f64(), c, in.alpha(), in.mode(), aa); break;
-      case 5: RAS_Circle(&dst, in.f64(), in.f64(), in.f64(), c, in.alpha(), in.mode(), aa); break;
-      case 6: RAS_FillCircle(&dst, in.f64(), in.f64(), in.f64(), c, in.alpha(), in.mode(), aa); break;
+    switch (in.byte() % 14)
+    {
+      case 0:
+        RAS_PutPixel(&dst, in.i32(), in.i32(), c, in.alpha(), in.mode());
+        break;
+      case 1:
+        RAS_FillRect(&dst, in.i32(), in.i32(), in.i32(), in.i32(), c, in.alpha(), in.mode());
+        break;
+      case 2:
+        RAS_ClearChannel(&dst, in.i32(), in.i32(), in.i32(), in.i32(), in.byte(), in.byte());
+        break;
+      case 3:
+        RAS_Line(&dst, in.f64(), in.f64(), in.f64(), in.f64(), c, in.alpha(), in.mode(), aa);
+        break;
+      case 4:
+        RAS_Arc(&dst, in.f64(), in.f64(), in.f64(), in.f64(), in.f64(), c, in.alpha(), in.mode(), aa);
+        break;
+      case 5:
+        RAS_Circle(&dst, in.f64(), in.f64(), in.f64(), c, in.alpha(), in.mode(), aa);
+        break;
+      case 6:
+        RAS_FillCircle(&dst, in.f64(), in.f64(), in.f64(), c, in.alpha(), in.mode(), aa);
+        break;
       case 7:
         RAS_RoundRect(&dst, in.i32(), in.i32(), in.i32(), in.i32(), in.i32(), c, in.alpha(), in.mode(), aa);
         break;
       case 8:
-        RAS_FillTriangle(&dst, in.i32(), in.i32(), in.i32(), in.i32(), in.i32(), in.i32(), c, in.alpha(),
-                         in.mode());
+        RAS_FillTriangle(&dst, in.i32(), in.i32(), in.i32(), in.i32(), in.i32(), in.i32(), c, in.alpha(), in.mode());
         break;
-      case 9: {
+      case 9:
+      {
         int xs[6], ys[6];
         const int n = in.byte() % 7;
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n; ++i)
+        {
           xs[i] = in.i32();
           ys[i] = in.i32();
         }
         RAS_FillConvexPolygon(&dst, xs, ys, n, c, in.alpha(), in.mode());
         break;
       }
-      case 10: RAS_Blit(&dst, &src, in.i32(), in.i32(), in.i32(), in.i32(), in.i32(), in.i32(), in.alpha(), in.mode()); break;
+      case 10:
+        RAS_Blit(&dst, &src, in.i32(), in.i32(), in.i32(), in.i32(), in.i32(), in.i32(), in.alpha(), in.mode());
+        break;
       case 11:
         RAS_BlitScaled(&dst, &src, in.i32(), in.i32(), in.i32(), in.i32(), in.i32(), in.i32(), in.i32(), in.i32(),
                        in.alpha(), in.mode());
@@ -100,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                        in.f64(), in.f64());
         break;
       case 13:
-        if (font) {
+        if (font)
+        {
           RECT r = {in.i32(), in.i32(), in.i32(), in.i32()};
           const char text[] = "Gate \xC3\xA9\xFF\n16";
           font->DrawText(&dst, text, in.byte() % sizeof(text), &r, in.byte() | (in.byte() << 8));

@@ -5,7 +5,8 @@
 // to them. The C allocator is counted too, except under the address sanitizer,
 // which owns it.
 
-namespace qvtest {
+namespace qvtest
+{
 
 void CountAllocations(bool on);
 void ResetAllocationCount();

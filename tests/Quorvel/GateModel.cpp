@@ -4,28 +4,52 @@
 #include <cmath>
 #include <limits>
 
-namespace qvmodel {
+namespace qvmodel
+{
 
 const ParamSpec kParamSpecs[kParams] = {
-  {ParamSpec::kDouble, 0.01, 1, 0.01, 3},     {ParamSpec::kDouble, 0.01, 15, 0.5, 3},
-  {ParamSpec::kDouble, 0.001, 1, 0.1, 2},     {ParamSpec::kDouble, 0.001, 15, 1, 3},
-  {ParamSpec::kDouble, 0.01, 10, 0.01, 3},    {ParamSpec::kDouble, 0.01, 15, 0.5, 3},
-  {ParamSpec::kDouble, 0.001, 1, 0.1, 2},     {ParamSpec::kDouble, 0.001, 15, 1, 3},
-  {ParamSpec::kDouble, 0.01, 0.99, 0.99, 1},  {ParamSpec::kDouble, 0.01, 1, 0.01, 2},
-  {ParamSpec::kDouble, 0, 1, 0, 2},           {ParamSpec::kInt, 0, 7, 2, 1},
-  {ParamSpec::kBool, 0, 1, 0, 1},             {ParamSpec::kDouble, 0, 1, 0, 2},
-  {ParamSpec::kInt, 0, 7, 2, 1},              {ParamSpec::kBool, 0, 1, 0, 1},
-  {ParamSpec::kBool, 0, 1, 0, 1},             {ParamSpec::kEnum, 0, 2, 0, 1},
-  {ParamSpec::kEnum, 0, 2, 2, 1},             {ParamSpec::kEnum, 0, 2, 2, 1},
-  {ParamSpec::kBool, 0, 1, 1, 1},  {ParamSpec::kBool, 0, 1, 1, 1},  {ParamSpec::kBool, 0, 1, 0, 1},
-  {ParamSpec::kBool, 0, 1, 0, 1},  {ParamSpec::kBool, 0, 1, 0, 1},  {ParamSpec::kBool, 0, 1, 1, 1},
-  {ParamSpec::kBool, 0, 1, 0, 1},  {ParamSpec::kBool, 0, 1, 0, 1},  {ParamSpec::kBool, 0, 1, 0, 1},
-  {ParamSpec::kBool, 0, 1, 0, 1},  {ParamSpec::kBool, 0, 1, 0, 1},  {ParamSpec::kBool, 0, 1, 0, 1},
-  {ParamSpec::kBool, 0, 1, 0, 1},  {ParamSpec::kBool, 0, 1, 0, 1},  {ParamSpec::kBool, 0, 1, 0, 1},
-  {ParamSpec::kBool, 0, 1, 0, 1},
-  {ParamSpec::kBool, 0, 1, 0, 1},             {ParamSpec::kDouble, 0.1, 1, 1, 1},
-  {ParamSpec::kInt, 2, 16, 16, 1},            {ParamSpec::kInt, 1, 9, 5, 1},
-  {ParamSpec::kDouble, 0.001, 1, 1, 2},       {ParamSpec::kDouble, 0, 1, 1, 0.5},
+    {ParamSpec::kDouble, 0.01, 1, 0.01, 3},
+    {ParamSpec::kDouble, 0.01, 15, 0.5, 3},
+    {ParamSpec::kDouble, 0.001, 1, 0.1, 2},
+    {ParamSpec::kDouble, 0.001, 15, 1, 3},
+    {ParamSpec::kDouble, 0.01, 10, 0.01, 3},
+    {ParamSpec::kDouble, 0.01, 15, 0.5, 3},
+    {ParamSpec::kDouble, 0.001, 1, 0.1, 2},
+    {ParamSpec::kDouble, 0.001, 15, 1, 3},
+    {ParamSpec::kDouble, 0.01, 0.99, 0.99, 1},
+    {ParamSpec::kDouble, 0.01, 1, 0.01, 2},
+    {ParamSpec::kDouble, 0, 1, 0, 2},
+    {ParamSpec::kInt, 0, 7, 2, 1},
+    {ParamSpec::kBool, 0, 1, 0, 1},
+    {ParamSpec::kDouble, 0, 1, 0, 2},
+    {ParamSpec::kInt, 0, 7, 2, 1},
+    {ParamSpec::kBool, 0, 1, 0, 1},
+    {ParamSpec::kBool, 0, 1, 0, 1},
+    {ParamSpec::kEnum, 0, 2, 0, 1},
+    {ParamSpec::kEnum, 0, 2, 2, 1},
+    {ParamSpec::kEnum, 0, 2, 2, 1},
+    {ParamSpec::kBool, 0, 1, 1, 1},
+    {ParamSpec::kBool, 0, 1, 1, 1},
+    {ParamSpec::kBool, 0, 1, 0, 1},
+    {ParamSpec::kBool, 0, 1, 0, 1},
+    {ParamSpec::kBool, 0, 1, 0, 1},
+    {ParamSpec::kBool, 0, 1, 1, 1},
+    {ParamSpec::kBool, 0, 1, 0, 1},
+    {ParamSpec::kBool, 0, 1, 0, 1},
+    {ParamSpec::kBool, 0, 1, 0, 1},
+    {ParamSpec::kBool, 0, 1, 0, 1},
+    {ParamSpec::kBool, 0, 1, 0, 1},
+    {ParamSpec::kBool, 0, 1, 0, 1},
+    {ParamSpec::kBool, 0, 1, 0, 1},
+    {ParamSpec::kBool, 0, 1, 0, 1},
+    {ParamSpec::kBool, 0, 1, 0, 1},
+    {ParamSpec::kBool, 0, 1, 0, 1},
+    {ParamSpec::kBool, 0, 1, 0, 1},
+    {ParamSpec::kDouble, 0.1, 1, 1, 1},
+    {ParamSpec::kInt, 2, 16, 16, 1},
+    {ParamSpec::kInt, 1, 9, 5, 1},
+    {ParamSpec::kDouble, 0.001, 1, 1, 2},
+    {ParamSpec::kDouble, 0, 1, 1, 0.5},
 };
 
 double FromNormalized(int idx, double n)
@@ -43,7 +67,8 @@ double ToNormalized(int idx, double v)
   return std::pow((v - p.min) / (p.max - p.min), 1.0 / p.shape);
 }
 
-namespace {
+namespace
+{
 
 int32_t Trunc32(double v)
 {
@@ -54,10 +79,9 @@ int32_t Trunc32(double v)
 }
 
 const double kFactoryFallingDrops[kParams] = {
-  0.01, 0.5, 0.1, 0.693829, 0.01, 0.101899, 0.1, 0.943344, 0.285625, 0.310326,
-  0.604263, 2, 0, 0.366592, 1, 0, 0, 0, 0, 2,
-  1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 1, 0,
-  0, 1, 16, 5, 1, 1};
+    0.01, 0.5, 0.1, 0.693829, 0.01, 0.101899, 0.1, 0.943344, 0.285625, 0.310326, 0.604263, 2, 0, 0.366592,
+    1,    0,   0,   0,        0,    2,        1,   0,        0,        1,        0,        0, 0, 0,
+    1,    0,   1,   0,        1,    0,        1,   0,        0,        1,        16,       5, 1, 1};
 
 }  // namespace
 
@@ -66,7 +90,8 @@ const double kFactoryFallingDrops[kParams] = {
 void Env::segment(double from, double to, uint64_t n)
 {
   // A segment that cannot be planned (no samples, or a level of zero) holds.
-  if (n == 0 || !(from > 0.0) || !(to > 0.0)) {
+  if (n == 0 || !(from > 0.0) || !(to > 0.0))
+  {
     mult = 1.0;
     return;
   }
@@ -78,18 +103,31 @@ void Env::enter(Stage s)
   stage = s;
   index = 0;
   next = (s == kOff || s == kSustain) ? 0 : static_cast<uint64_t>(values[s] * rate);
-  switch (s) {
-    case kOff: level = 0.0; mult = 1.0; break;
-    case kAttack: level = minLevel; segment(minLevel, 1.0, next); break;
-    case kDecay: {
+  switch (s)
+  {
+    case kOff:
+      level = 0.0;
+      mult = 1.0;
+      break;
+    case kAttack:
+      level = minLevel;
+      segment(minLevel, 1.0, next);
+      break;
+    case kDecay:
+    {
       double sus = values[kSustain];
       if (!(sus == sus)) sus = minLevel;
       level = 1.0;
       segment(1.0, std::max(minLevel, sus), next);
       break;
     }
-    case kSustain: level = values[kSustain]; mult = 1.0; break;
-    case kRelease: segment(level, minLevel, next); break;
+    case kSustain:
+      level = values[kSustain];
+      mult = 1.0;
+      break;
+    case kRelease:
+      segment(level, minLevel, next);
+      break;
   }
 }
 
@@ -106,12 +144,12 @@ void Env::setValue(Stage s, double v)
 {
   values[s] = v;
   if (s != stage || s == kOff) return;
-  if (s == kSustain) {
+  if (s == kSustain)
+  {
     level = v;
     return;
   }
-  double target = s == kAttack ? 1.0 : s == kRelease ? minLevel
-                                     : std::max(minLevel, values[kSustain]);
+  double target = s == kAttack ? 1.0 : s == kRelease ? minLevel : std::max(minLevel, values[kSustain]);
   double progress = next == 0 ? 0.0 : static_cast<double>(index) / static_cast<double>(next);
   double remaining = 1.0 - progress;
   uint64_t k = static_cast<uint64_t>(remaining * v * rate);
@@ -121,7 +159,10 @@ void Env::setValue(Stage s, double v)
 
 // ---- oscillator -----------------------------------------------------------
 
-Lfo::Lfo() { inc = (freq + freq) * 3.141592653589793 / rate; }
+Lfo::Lfo()
+{
+  inc = (freq + freq) * 3.141592653589793 / rate;
+}
 
 void Lfo::setFreq(double f)
 {
@@ -142,15 +183,20 @@ double Lfo::tick()
   const float a = 0.99f;
   const float b = 1.0f - a;
   double out = 0.0;
-  if (mode == 0) {
+  if (mode == 0)
+  {
     float raw = static_cast<float>(-2.0 * phase / twoPi + 1.0);
     z = a * z + b * raw;
     out = z;
-  } else if (mode == 1) {
+  }
+  else if (mode == 1)
+  {
     float raw = phase <= 3.141592653589793 ? 1.0f : -1.0f;
     z = a * z + b * raw;
     out = z;
-  } else if (mode == 2) {
+  }
+  else if (mode == 2)
+  {
     out = std::sin(phase);
   }
   phase += inc;
@@ -168,7 +214,10 @@ double Flt::eff() const
   return c;
 }
 
-void Flt::update() { fb = res + res / (1.0 - eff()); }
+void Flt::update()
+{
+  fb = res + res / (1.0 - eff());
+}
 
 double Flt::run(double x)
 {
@@ -177,11 +226,16 @@ double Flt::run(double x)
   s[1] = (s[0] - s[1]) * c + s[1];
   s[2] = (s[1] - s[2]) * c + s[2];
   s[3] = (s[2] - s[3]) * c + s[3];
-  switch (mode) {
-    case 0: return s[1];
-    case 1: return x - s[3];
-    case 2: return s[0] - s[3];
-    default: return 0.0;
+  switch (mode)
+  {
+    case 0:
+      return s[1];
+    case 1:
+      return x - s[3];
+    case 2:
+      return s[0] - s[3];
+    default:
+      return 0.0;
   }
 }
 
@@ -201,8 +255,7 @@ GateModel::GateModel()
 
 void GateModel::LoadState(const double* values)
 {
-  for (int i = 0; i < kParams; ++i)
-    mValues[i] = std::min(std::max(values[i], kParamSpecs[i].min), kParamSpecs[i].max);
+  for (int i = 0; i < kParams; ++i) mValues[i] = std::min(std::max(values[i], kParamSpecs[i].min), kParamSpecs[i].max);
   for (int i = 0; i < kParams; ++i) apply(i);
 }
 
@@ -251,56 +304,110 @@ void GateModel::apply(int idx)
   const bool on = v >= 0.5;
   const int iv = Trunc32(v);
   static const Env::Stage kStages[4] = {Env::kAttack, Env::kDecay, Env::kSustain, Env::kRelease};
-  if (idx <= 3) {
+  if (idx <= 3)
+  {
     mAmp.setValue(kStages[idx], v);
-  } else if (idx <= 7) {
+  }
+  else if (idx <= 7)
+  {
     mFEnv.setValue(kStages[idx - 4], v);
-  } else if (idx == 8) {
-    mFL.cutoff = v; mFL.update();
-    mFR.cutoff = v; mFR.update();
-  } else if (idx == 9) {
-    mFL.res = v; mFL.update();
-    mFR.res = v; mFR.update();
-  } else if (idx == 10) {
+  }
+  else if (idx == 8)
+  {
+    mFL.cutoff = v;
+    mFL.update();
+    mFR.cutoff = v;
+    mFR.update();
+  }
+  else if (idx == 9)
+  {
+    mFL.res = v;
+    mFL.update();
+    mFR.res = v;
+    mFR.update();
+  }
+  else if (idx == 10)
+  {
     mADepth = v;
-  } else if (idx == 11) {
+  }
+  else if (idx == 11)
+  {
     mARate = 1 << iv;
     lfoFreq(mALfo, mARate, mATriple, &mALfoTempo);
-  } else if (idx == 12) {
+  }
+  else if (idx == 12)
+  {
     mATriple = on;
     lfoFreq(mALfo, mARate, mATriple, &mALfoTempo);
-  } else if (idx == 13) {
+  }
+  else if (idx == 13)
+  {
     mFDepth = v;
-  } else if (idx == 14) {
+  }
+  else if (idx == 14)
+  {
     mFRate = 1 << iv;
     lfoFreq(mFLfo, mFRate, mFTriple, &mFLfoTempo);
-  } else if (idx == 15) {
+  }
+  else if (idx == 15)
+  {
     mFTriple = on;
     lfoFreq(mFLfo, mFRate, mFTriple, &mFLfoTempo);
-  } else if (idx == 16) {
+  }
+  else if (idx == 16)
+  {
     if (mMidi == 0) return;
-    if (on) { mAmp.enter(Env::kAttack); mFEnv.enter(Env::kAttack); }
-    else { mAmp.enter(Env::kRelease); mFEnv.enter(Env::kRelease); }
-  } else if (idx == 17) {
-    mFL.mode = iv; mFR.mode = iv;
-  } else if (idx == 18) {
+    if (on)
+    {
+      mAmp.enter(Env::kAttack);
+      mFEnv.enter(Env::kAttack);
+    }
+    else
+    {
+      mAmp.enter(Env::kRelease);
+      mFEnv.enter(Env::kRelease);
+    }
+  }
+  else if (idx == 17)
+  {
+    mFL.mode = iv;
+    mFR.mode = iv;
+  }
+  else if (idx == 18)
+  {
     mALfo.mode = iv;
-  } else if (idx == 19) {
+  }
+  else if (idx == 19)
+  {
     mFLfo.mode = iv;
-  } else if (idx <= 35) {
+  }
+  else if (idx <= 35)
+  {
     mOn[idx - 20] = on;
-  } else if (idx == 36) {
+  }
+  else if (idx == 36)
+  {
     mMidi = on ? 1 : 0;
-  } else if (idx == 37) {
+  }
+  else if (idx == 37)
+  {
     mLen = v;
-  } else if (idx == 38) {
+  }
+  else if (idx == 38)
+  {
     mNum = iv;
-  } else if (idx == 39) {
+  }
+  else if (idx == 39)
+  {
     static const int speeds[10] = {16, 8, 7, 6, 5, 4, 3, 2, 1, 0};
     mSpeed = speeds[iv] == 0 ? 0.5 : speeds[iv];
-  } else if (idx == 40) {
+  }
+  else if (idx == 40)
+  {
     mFEnvAmt = v;
-  } else if (idx == 41) {
+  }
+  else if (idx == 41)
+  {
     mWet = v;
   }
 }
@@ -311,7 +418,8 @@ void GateModel::readTime(const VstTimeInfo* t)
   tSamplePos = t->samplePos;
   if ((t->flags & 0x200) && t->ppqPos >= 0) tPpq = t->ppqPos;
   if ((t->flags & 0x400) && t->tempo > 0) tTempo = t->tempo;
-  if ((t->flags & 0x2000) && t->timeSigNumerator > 0 && t->timeSigDenominator > 0) {
+  if ((t->flags & 0x2000) && t->timeSigNumerator > 0 && t->timeSigDenominator > 0)
+  {
     tNum = t->timeSigNumerator;
     tDen = t->timeSigDenominator;
   }
@@ -330,18 +438,23 @@ void GateModel::Midi(int offset, uint8_t status, uint8_t d1, uint8_t d2)
 
 void GateModel::midiAdvance()
 {
-  while (!mQueue.empty() && mQueue.front().offset <= mCounter) {
+  while (!mQueue.empty() && mQueue.front().offset <= mCounter)
+  {
     Note n = mQueue.front();
     mQueue.erase(mQueue.begin());
     int kind = n.st >> 4;
-    if (kind == 9 && n.d2 != 0) {
-      if (n.d1 != mLastNote) {
+    if (kind == 9 && n.d2 != 0)
+    {
+      if (n.d1 != mLastNote)
+      {
         mLastNote = n.d1;
         mLastVel = n.d2;
         mAmp.enter(Env::kAttack);
         mFEnv.enter(Env::kAttack);
       }
-    } else if (n.d1 == mLastNote) {
+    }
+    else if (n.d1 == mLastNote)
+    {
       mLastNote = -1;
       mAmp.enter(Env::kRelease);
       mFEnv.enter(Env::kRelease);
@@ -363,9 +476,11 @@ void GateModel::Process(const double* inL, const double* inR, double* outL, doub
   const double S = 60.0 / tTempo * mSr;
   mBarPos = Trunc32(b * S);
   mBarLen = Trunc32(S * barQuarters);
-  for (int s = 0; s < n; ++s) {
+  for (int s = 0; s < n; ++s)
+  {
     if (mMidi == 1) midiAdvance();
-    if (mBarPos <= 9) {
+    if (mBarPos <= 9)
+    {
       mFLfo.phase = 0.0;
       mALfo.phase = 0.0;
     }
@@ -383,12 +498,14 @@ void GateModel::seq()
   const int32_t L = Trunc32(mSpeed * U);
   if (L <= 0 || mBarLen <= 0) return;
   const int32_t p = mBarPos % L;
-  if (static_cast<double>(p) + 100.0 >= mSpeed * mLen * U && !mRel) {
+  if (static_cast<double>(p) + 100.0 >= mSpeed * mLen * U && !mRel)
+  {
     mAmp.enter(Env::kRelease);
     mFEnv.enter(Env::kRelease);
     mRel = true;
   }
-  if (p > 10) {
+  if (p > 10)
+  {
     mTrig = false;
     return;
   }
@@ -397,7 +514,8 @@ void GateModel::seq()
   int nextStep = r < 100 ? 0 : mStep + 1;
   if (nextStep >= mNum) nextStep = 0;
   mStep = nextStep;
-  if (mOn[mStep]) {
+  if (mOn[mStep])
+  {
     mRetrig = true;
     mRel = false;
     mFade = 1.0f;
@@ -409,11 +527,15 @@ void GateModel::gate(double xL, double xR, double* oL, double* oR)
 {
   const double fl = mFLfo.tick() * mFDepth;
   const double al = mALfo.tick() * mADepth;
-  if (mMidi != 0) {
+  if (mMidi != 0)
+  {
     mFade = 1.0f;
-  } else if (mRetrig) {
+  }
+  else if (mRetrig)
+  {
     mFade = static_cast<float>(static_cast<double>(mFade) - 0.05);
-    if (!(mFade > 0.0f)) {
+    if (!(mFade > 0.0f))
+    {
       mRetrig = false;
       mAmp.enter(Env::kAttack);
       mFEnv.enter(Env::kAttack);
@@ -421,8 +543,10 @@ void GateModel::gate(double xL, double xR, double* oL, double* oR)
     }
   }
   const double m = fl + mFEnv.tick() * mFEnvAmt;
-  mFL.mod = m; mFL.update();
-  mFR.mod = m; mFR.update();
+  mFL.mod = m;
+  mFL.update();
+  mFR.mod = m;
+  mFR.update();
   const double f = mFade;
   const double e = static_cast<float>(mAmp.tick());
   const double wL = mFL.run(xL) * e;

@@ -13,13 +13,20 @@
 
 #include "framework/vst2/vst2_abi.h"
 
-namespace qvmodel {
+namespace qvmodel
+{
 
 constexpr int kParams = 42;
 
 struct ParamSpec
 {
-  enum Kind { kDouble, kInt, kBool, kEnum } kind;
+  enum Kind
+  {
+    kDouble,
+    kInt,
+    kBool,
+    kEnum
+  } kind;
   double min, max, def, shape;
 };
 // Ranges, defaults and shapes of the 42 parameters as the host sees them.
@@ -32,7 +39,14 @@ double ToNormalized(int idx, double v);
 
 struct Env
 {
-  enum Stage { kOff, kAttack, kDecay, kSustain, kRelease };
+  enum Stage
+  {
+    kOff,
+    kAttack,
+    kDecay,
+    kSustain,
+    kRelease
+  };
   double minLevel = 0.0001;
   Stage stage = kOff;
   double level = 0.0001;
@@ -79,7 +93,7 @@ struct Flt
 
 class GateModel
 {
- public:
+public:
   GateModel();
 
   void Open(const VstTimeInfo* hostTime);
@@ -95,14 +109,13 @@ class GateModel
   void Midi(int offset, uint8_t status, uint8_t d1, uint8_t d2);
 
   // One block; hostTime null means the host answers no time record.
-  void Process(const double* inL, const double* inR, double* outL, double* outR, int n,
-               const VstTimeInfo* hostTime);
+  void Process(const double* inL, const double* inR, double* outL, double* outR, int n, const VstTimeInfo* hostTime);
 
   int CurrentStep() const { return mStep; }
   int BarPos() const { return mBarPos; }
   int SamplesPerBar() const { return mBarLen; }
 
- private:
+private:
   void apply(int idx);
   void lfoFreq(Lfo& lfo, int rateMul, bool triple, double* tempoUsed);
   void readTime(const VstTimeInfo* t);
@@ -140,7 +153,11 @@ class GateModel
   double mLen = 1.0;
   double mSpeed = 4.0;
 
-  struct Note { int offset; uint8_t st, d1, d2; };
+  struct Note
+  {
+    int offset;
+    uint8_t st, d1, d2;
+  };
   std::vector<Note> mQueue;
   int mLastNote = -1, mLastVel = 0;
   int64_t mCounter = 0;

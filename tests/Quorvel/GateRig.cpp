@@ -5,30 +5,31 @@
 #include <cstring>
 #include <limits>
 
-namespace qvtest {
+namespace qvtest
+{
 
-const char* QuorvelPath() { return QV_QUORVEL_PATH; }
+const char* QuorvelPath()
+{
+  return QV_QUORVEL_PATH;
+}
 
 VstTimeInfo TimeAt(const Transport& t, int64_t pos)
 {
-  VstTimeInfo info = VstTestHost::MakeTime(t.tempo, t.num, t.den, static_cast<double>(pos),
-                                           0.0, t.sampleRate);
+  VstTimeInfo info = VstTestHost::MakeTime(t.tempo, t.num, t.den, static_cast<double>(pos), 0.0, t.sampleRate);
   info.ppqPos = t.startPpq + (static_cast<double>(pos) + t.positionOffset) / (60.0 / t.tempo * t.sampleRate);
   if (!t.hasPpq)
   {
     info.flags &= ~kVstPpqPosValid;
     info.ppqPos = 0.0;
   }
-  if (t.playing)
-    info.flags |= kVstTransportPlaying;
+  if (t.playing) info.flags |= kVstTransportPlaying;
   return info;
 }
 
 State InitialState()
 {
   State s;
-  for (int i = 0; i < qvmodel::kParams; ++i)
-    s[i] = qvmodel::kParamSpecs[i].def;
+  for (int i = 0; i < qvmodel::kParams; ++i) s[i] = qvmodel::kParamSpecs[i].def;
   return s;
 }
 
@@ -38,8 +39,7 @@ State ProbeState()
   s[2] = 1.0;   // amplitude sustain: the decay holds 1.0 exactly
   s[3] = 15.0;  // amplitude release: slow, so a fade shows against a steady level
   s[8] = 0.99;  // cutoff fully open (the filter envelope only pushes against the clamp)
-  for (int i = 20; i < 36; ++i)
-    s[i] = (i == 20) ? 1.0 : 0.0;
+  for (int i = 20; i < 36; ++i) s[i] = (i == 20) ? 1.0 : 0.0;
   return s;
 }
 
@@ -60,7 +60,10 @@ void Stereo::Append(const Stereo& o, int n)
   R.insert(R.end(), o.R.begin(), o.R.begin() + n);
 }
 
-bool GateRig::Load() { return mHost.Load(QuorvelPath()); }
+bool GateRig::Load()
+{
+  return mHost.Load(QuorvelPath());
+}
 
 void GateRig::Start(const Transport& t, int blockSize)
 {
@@ -188,10 +191,10 @@ Stereo Music(int n, unsigned seed)
 
 double MaxDiff(const Stereo& a, const Stereo& b)
 {
-  if (a.L.size() != b.L.size() || a.R.size() != b.R.size())
-    return std::numeric_limits<double>::infinity();
+  if (a.L.size() != b.L.size() || a.R.size() != b.R.size()) return std::numeric_limits<double>::infinity();
   double worst = 0.0;
-  auto scan = [&worst](const std::vector<double>& x, const std::vector<double>& y) {
+  auto scan = [&worst](const std::vector<double>& x, const std::vector<double>& y)
+  {
     for (size_t i = 0; i < x.size(); ++i)
     {
       if (std::isnan(x[i]) != std::isnan(y[i]))

@@ -10,7 +10,8 @@
 #include "tests/Quorvel/GateModel.h"
 #include "tests/host/VstTestHost.h"
 
-namespace qvtest {
+namespace qvtest
+{
 
 const char* QuorvelPath();
 
@@ -20,9 +21,9 @@ struct Transport
   int num = 4;
   int den = 4;
   double sampleRate = 44100.0;
-  double startPpq = 0.0;   // position of sample 0, in quarter notes
+  double startPpq = 0.0;  // position of sample 0, in quarter notes
   bool playing = true;
-  bool hasPpq = true;      // false: the host reports no position
+  bool hasPpq = true;  // false: the host reports no position
   // Samples added to each block's reported position. A host's position of a
   // block start is as often a rounding error before the sample as after it, and
   // one before moves the bar position a whole sample back (truncation). Tests

@@ -15,15 +15,15 @@
 
 using namespace qvtest;
 
-namespace {
+namespace
+{
 
 // Samples at which the amplitude envelope restarted after having been open.
 std::vector<int> Restarts(const std::vector<double>& x)
 {
   std::vector<int> at;
   for (size_t i = 1; i < x.size(); ++i)
-    if (x[i] < 1e-3 && x[i - 1] > 2e-3)
-      at.push_back(static_cast<int>(i));
+    if (x[i] < 1e-3 && x[i - 1] > 2e-3) at.push_back(static_cast<int>(i));
   return at;
 }
 
@@ -32,8 +32,7 @@ std::vector<int> Releases(const std::vector<double>& x)
 {
   std::vector<int> at;
   for (size_t i = 1; i < x.size(); ++i)
-    if (std::fabs(x[i - 1] - 0.5) < 1e-9 && x[i] < 0.5 - 1e-7)
-      at.push_back(static_cast<int>(i));
+    if (std::fabs(x[i - 1] - 0.5) < 1e-9 && x[i] < 0.5 - 1e-7) at.push_back(static_cast<int>(i));
   return at;
 }
 
@@ -43,8 +42,7 @@ struct Render
   Stereo model;
 };
 
-Render RenderProbe(const Transport& t, int frames, int blockSize,
-                   const std::function<void(State&)>& tweak = nullptr)
+Render RenderProbe(const Transport& t, int frames, int blockSize, const std::function<void(State&)>& tweak = nullptr)
 {
   GateRig rig;
   Render r;
@@ -55,8 +53,7 @@ Render RenderProbe(const Transport& t, int frames, int blockSize,
   }
   rig.Start(t, blockSize);
   State s = ProbeState();
-  if (tweak)
-    tweak(s);
+  if (tweak) tweak(s);
   rig.SetState(s);
   rig.Run(Constant(frames, 1.0), blockSize, &r.out, &r.model);
   return r;
@@ -85,8 +82,7 @@ std::vector<int> ExpectedRestarts(int bar, int stepLen, int intervall, int frame
         trigger = b > 0 && !lateLast;
       else
         trigger = k % intervall == 0;
-      if (trigger && start + 19 < frames)
-        at.push_back(start + 19);
+      if (trigger && start + 19 < frames) at.push_back(start + 19);
     }
   return at;
 }
@@ -108,20 +104,21 @@ TEST(GateTiming, SixteenthStepsAt120BpmCloseTheGateAndRestartOnTheBarRule)
 
   // The retrigger fades the old envelope out over 19 samples: 0.95, 0.90 ... 0.05.
   const double before = r.out.L[88191];
-  for (int k = 0; k < 19; ++k)
-    EXPECT_NEAR(r.out.L[88192 + k] / before, 0.95 - 0.05 * k, 2e-3) << "fade sample " << k;
+  for (int k = 0; k < 19; ++k) EXPECT_NEAR(r.out.L[88192 + k] / before, 0.95 - 0.05 * k, 2e-3) << "fade sample " << k;
   EXPECT_EQ(r.out.L, r.out.R);
 }
 
 TEST(GateTiming, ArpIntervallCyclesStepsAndRestartsAtEveryBar)
 {
   const int kBar = 88200, kStep = 5512;
-  struct Case { int intervall; };
+  struct Case
+  {
+    int intervall;
+  };
   for (const Case c : {Case{2}, Case{3}, Case{5}, Case{16}})
   {
     SCOPED_TRACE(c.intervall);
-    const Render r = RenderProbe(Transport{}, 3 * kBar, 512,
-                                 [&c](State& s) { s[38] = c.intervall; });
+    const Render r = RenderProbe(Transport{}, 3 * kBar, 512, [&c](State& s) { s[38] = c.intervall; });
     EXPECT_EQ(Restarts(r.out.L), ExpectedRestarts(kBar, kStep, c.intervall, 3 * kBar));
   }
   // The closed form itself, for "Arp Intervall" 2: steps 1, 2, 1, 2 ... every
@@ -153,9 +150,13 @@ TEST(GateTiming, LfosRunAtTheHostRateAndTempo)
   // "LFO Rate" 2 (x4) cycles four times per two beats: 4 Hz at 120 BPM, 3 Hz at
   // 90. Both LFOs restart at every bar and hold phase 0 for its first ten
   // samples, so at bar position j the level LFO's phase is (j - 9) increments.
-  struct Case { double rate; double tempo; double hz; };
-  for (const Case c : {Case{44100, 120, 4}, Case{48000, 120, 4}, Case{44100, 90, 3},
-                       Case{96000, 150, 5}})
+  struct Case
+  {
+    double rate;
+    double tempo;
+    double hz;
+  };
+  for (const Case c : {Case{44100, 120, 4}, Case{48000, 120, 4}, Case{44100, 90, 3}, Case{96000, 150, 5}})
   {
     SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.tempo << " BPM");
     Transport t;
@@ -185,7 +186,10 @@ TEST(GateTiming, TheBarIsAsLongAsTheTimeSignatureWhateverTheBlockSize)
 {
   // 3/4: a bar of three beats, 66150 samples; eleven steps and the twelfth
   // window 6 samples before the line. 7/8: 3.5 beats, 77175 samples.
-  struct Case { int num, den, bar; };
+  struct Case
+  {
+    int num, den, bar;
+  };
   for (const Case c : {Case{3, 4, 66150}, Case{7, 8, 77175}, Case{4, 4, 88200}, Case{6, 8, 66150}})
   {
     SCOPED_TRACE(testing::Message() << c.num << "/" << c.den);
@@ -217,17 +221,18 @@ TEST(GateTiming, WithoutAHostPositionTheGateOpensOnceAndTheLfosRest)
   t.hasPpq = false;
   const int kBlock = 512, kFrames = 40 * kBlock;
   const Render plain = RenderProbe(t, kFrames, kBlock);
-  const Render wobbly = RenderProbe(t, kFrames, kBlock, [](State& s) {
-    s[10] = 1.0;
-    s[13] = 1.0;
-  });
+  const Render wobbly = RenderProbe(t, kFrames, kBlock,
+                                    [](State& s)
+                                    {
+                                      s[10] = 1.0;
+                                      s[13] = 1.0;
+                                    });
   EXPECT_EQ(plain.out.L, wobbly.out.L);
   EXPECT_TRUE(Restarts(plain.out.L).empty());
   EXPECT_TRUE(Releases(plain.out.L).empty());
   // Opened 19 samples in; after the 441-sample attack it holds 1.0.
   EXPECT_LT(plain.out.L[19], 1e-3);
-  for (int i = 19 + 441; i < kFrames; i += 101)
-    ASSERT_NEAR(plain.out.L[i], 0.5, 1e-9) << "sample " << i;
+  for (int i = 19 + 441; i < kFrames; i += 101) ASSERT_NEAR(plain.out.L[i], 0.5, 1e-9) << "sample " << i;
 }
 
 TEST(GateTiming, AfterTheLastReleaseOnlyTheDryPartSounds)
@@ -292,7 +297,10 @@ TEST(GateTiming, PushOpensTheGateOnlyInMidiMode)
   Transport t;
   t.playing = false;
   const double resting = 0.5 * static_cast<float>(0.0001);
-  struct Case { bool midiMode; };
+  struct Case
+  {
+    bool midiMode;
+  };
   for (const Case c : {Case{false}, Case{true}})
   {
     SCOPED_TRACE(c.midiMode ? "MIDI mode" : "sequencer mode");
@@ -311,8 +319,7 @@ TEST(GateTiming, PushOpensTheGateOnlyInMidiMode)
     EXPECT_NEAR(out.L[1999], resting, 1e-12);
     if (!c.midiMode)
     {
-      for (size_t i = 2000; i < out.L.size(); i += 50)
-        ASSERT_NEAR(out.L[i], resting, 1e-12) << "sample " << i;
+      for (size_t i = 2000; i < out.L.size(); i += 50) ASSERT_NEAR(out.L[i], resting, 1e-12) << "sample " << i;
       // Switching to MIDI mode afterwards does not replay the push.
       rig.SetParam(36, 1.0);
       Stereo after;
@@ -348,16 +355,16 @@ TEST(GateTiming, MidiNotesOpenAndCloseTheGateAtTheirSample)
   Stereo out;
   rig.Midi(100, 0x93, 60, 100);  // any channel
   rig.Run(Constant(1024, 1.0), 1024, &out, nullptr);
-  rig.Midi(500, 0x80, 61, 0);    // not the sounding note: nothing
+  rig.Midi(500, 0x80, 61, 0);  // not the sounding note: nothing
   rig.Run(Constant(1024, 1.0), 1024, &out, nullptr);
-  rig.Midi(700, 0x90, 60, 0);    // velocity 0 ends note 60
+  rig.Midi(700, 0x90, 60, 0);  // velocity 0 ends note 60
   rig.Run(Constant(2048, 1.0), 1024, &out, nullptr);
 
   EXPECT_NEAR(out.L[99], 0.5 * static_cast<float>(0.0001), 1e-12);
-  EXPECT_LT(out.L[100], 1e-3);                 // attack starts at 100
-  EXPECT_NEAR(out.L[100 + 441], 0.5, 1e-9);    // and holds 1.0 after 441 samples
-  EXPECT_NEAR(out.L[2047], 0.5, 1e-9);         // the wrong note-off changed nothing
-  EXPECT_LT(out.L[2048], 0.5 - 1e-7);          // released at the next block's start
+  EXPECT_LT(out.L[100], 1e-3);               // attack starts at 100
+  EXPECT_NEAR(out.L[100 + 441], 0.5, 1e-9);  // and holds 1.0 after 441 samples
+  EXPECT_NEAR(out.L[2047], 0.5, 1e-9);       // the wrong note-off changed nothing
+  EXPECT_LT(out.L[2048], 0.5 - 1e-7);        // released at the next block's start
   EXPECT_GT(out.L[2048], 0.49);
 }
 

@@ -15,13 +15,13 @@
 
 using namespace qvtest;
 
-namespace {
+namespace
+{
 
 bool AllFinite(const Stereo& s)
 {
   for (size_t i = 0; i < s.L.size(); ++i)
-    if (!std::isfinite(s.L[i]) || !std::isfinite(s.R[i]))
-      return false;
+    if (!std::isfinite(s.L[i]) || !std::isfinite(s.R[i])) return false;
   return true;
 }
 
@@ -40,14 +40,20 @@ TEST(HostileHost, ExtremeTransportStaysFiniteAndDefined)
 {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  struct Case { const char* what; double tempo, ppq; int num, den; };
-  for (const Case c : {Case{"huge tempo", 1e12, 3.0, 4, 4}, Case{"tiny tempo", 1e-300, 3.0, 4, 4},
-                       Case{"infinite tempo", inf, 3.0, 4, 4}, Case{"NaN tempo", nan, 3.0, 4, 4},
-                       Case{"huge position", 120, 1e300, 4, 4}, Case{"position past 2^31 bars", 120, 3e10, 4, 4},
-                       Case{"infinite position", 120, inf, 4, 4},
-                       Case{"huge numerator", 120, 5.5, std::numeric_limits<int32_t>::max(), 1},
-                       Case{"huge denominator", 120, 5.5, 1, std::numeric_limits<int32_t>::max()},
-                       Case{"both huge", 1e-9, 1e15, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max()}})
+  struct Case
+  {
+    const char* what;
+    double tempo, ppq;
+    int num, den;
+  };
+  for (const Case c :
+       {Case{"huge tempo", 1e12, 3.0, 4, 4}, Case{"tiny tempo", 1e-300, 3.0, 4, 4},
+        Case{"infinite tempo", inf, 3.0, 4, 4}, Case{"NaN tempo", nan, 3.0, 4, 4},
+        Case{"huge position", 120, 1e300, 4, 4}, Case{"position past 2^31 bars", 120, 3e10, 4, 4},
+        Case{"infinite position", 120, inf, 4, 4},
+        Case{"huge numerator", 120, 5.5, std::numeric_limits<int32_t>::max(), 1},
+        Case{"huge denominator", 120, 5.5, 1, std::numeric_limits<int32_t>::max()},
+        Case{"both huge", 1e-9, 1e15, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max()}})
   {
     SCOPED_TRACE(c.what);
     VstTestHost host;
@@ -74,9 +80,14 @@ TEST(HostileHost, StepsShorterThanASampleNeverTrigger)
 {
   // At 10 million BPM a 1/64 note is 0.0165 samples: no step can be counted.
   // A bar of 4 / 2^31 quarter notes is shorter than a sample: no bar can.
-  struct Case { const char* what; double tempo; int num, den; };
-  for (const Case c : {Case{"step of 0 samples", 1e7, 4, 4},
-                       Case{"bar of 0 samples", 120, 1, std::numeric_limits<int32_t>::max()}})
+  struct Case
+  {
+    const char* what;
+    double tempo;
+    int num, den;
+  };
+  for (const Case c :
+       {Case{"step of 0 samples", 1e7, 4, 4}, Case{"bar of 0 samples", 120, 1, std::numeric_limits<int32_t>::max()}})
   {
     SCOPED_TRACE(c.what);
     GateRig rig;
@@ -116,8 +127,7 @@ TEST(HostileHost, UnusableSampleRatesAreIgnored)
       rig.SetState(Busy());
       Stereo& out = round == 0 ? clean : hit;
       rig.Run(Music(20000), 512, &out, nullptr);
-      if (round == 1)
-        rig.Host().SetSampleRate(bad);
+      if (round == 1) rig.Host().SetSampleRate(bad);
       rig.Run(Music(40000, 3), 512, &out, nullptr);
     }
     EXPECT_TRUE(AllFinite(hit));
@@ -159,8 +169,7 @@ TEST(HostileHost, MidiFloodInSequencerModeThenMidiMode)
   Stereo out;
   for (int b = 0; b < 200; ++b)
   {
-    for (int k = 0; k < 64; ++k)
-      rig.Host().SendMidi(k * 4, k % 2 ? 0x80 : 0x90, 60 + k % 12, 100);
+    for (int k = 0; k < 64; ++k) rig.Host().SendMidi(k * 4, k % 2 ? 0x80 : 0x90, 60 + k % 12, 100);
     rig.Run(Music(256, b), 256, &out, nullptr);
   }
   rig.Host().SetParameter(36, 1.0f);  // MIDI mode: the queued notes all play now

@@ -11,7 +11,8 @@
 
 #include "framework/vst2/vst2_abi.h"
 
-namespace qvtest {
+namespace qvtest
+{
 
 class LeanHost
 {
@@ -24,35 +25,29 @@ public:
   bool Load(const char* path)
   {
     mModule = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (!mModule)
-      return false;
+    if (!mModule) return false;
     using Entry = AEffect* (*)(audioMasterCallback);
     Entry entry = reinterpret_cast<Entry>(dlsym(mModule, "VSTPluginMain"));
-    if (!entry)
-      return false;
+    if (!entry) return false;
     sCurrent = this;
     mEffect = entry(&LeanHost::Callback);
-    if (mEffect)
-      mEffect->user = this;
+    if (mEffect) mEffect->user = this;
     sCurrent = nullptr;
     return mEffect != nullptr;
   }
 
   void Unload()
   {
-    if (mEffect)
-      Dispatch(effClose);
+    if (mEffect) Dispatch(effClose);
     mEffect = nullptr;
-    if (mModule)
-      dlclose(mModule);
+    if (mModule) dlclose(mModule);
     mModule = nullptr;
   }
 
   AEffect* Effect() const { return mEffect; }
   VstTimeInfo& Time() { return mTime; }
 
-  intptr_t Dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
-                    float opt = 0.0f)
+  intptr_t Dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f)
   {
     return mEffect->dispatcher(mEffect, opcode, index, value, ptr, opt);
   }
@@ -95,9 +90,12 @@ private:
     LeanHost* host = effect && effect->user ? static_cast<LeanHost*>(effect->user) : sCurrent;
     switch (opcode)
     {
-      case audioMasterVersion: return 2400;
-      case audioMasterGetTime: return host ? reinterpret_cast<intptr_t>(&host->mTime) : 0;
-      default: return 0;
+      case audioMasterVersion:
+        return 2400;
+      case audioMasterGetTime:
+        return host ? reinterpret_cast<intptr_t>(&host->mTime) : 0;
+      default:
+        return 0;
     }
   }
 

@@ -16,7 +16,8 @@
 
 using namespace qvtest;
 
-namespace {
+namespace
+{
 
 struct Scenario
 {
@@ -29,25 +30,27 @@ struct Scenario
   std::function<void(GateRig&, const std::function<void(int)>&)> script;
 };
 
-std::ostream& operator<<(std::ostream& os, const Scenario& s) { return os << s.name; }
+std::ostream& operator<<(std::ostream& os, const Scenario& s)
+{
+  return os << s.name;
+}
 
 State Program(int i)
 {
   State s;
-  for (int k = 0; k < qvmodel::kParams; ++k)
-    s[k] = kFactory[i].values[k];
+  for (int k = 0; k < qvmodel::kParams; ++k) s[k] = kFactory[i].values[k];
   return s;
 }
 
 State AllModulation()
 {
   State s = InitialState();
-  s[10] = 0.7;   // LFO Depth
-  s[13] = 0.8;   // LFO Filter Depth
-  s[18] = 2;     // sine
+  s[10] = 0.7;  // LFO Depth
+  s[13] = 0.8;  // LFO Filter Depth
+  s[18] = 2;    // sine
   s[19] = 2;
-  s[40] = 1.0;   // Filter Envelope
-  s[8] = 0.35;   // cutoff low enough for the modulation to show
+  s[40] = 1.0;  // Filter Envelope
+  s[8] = 0.35;  // cutoff low enough for the modulation to show
   s[9] = 0.6;
   return s;
 }
@@ -55,8 +58,7 @@ State AllModulation()
 std::vector<Scenario> Scenarios()
 {
   std::vector<Scenario> list;
-  auto add = [&list](std::string name, Transport t, int block, bool f32,
-                     std::function<void(GateRig&)> setup,
+  auto add = [&list](std::string name, Transport t, int block, bool f32, std::function<void(GateRig&)> setup,
                      std::function<void(GateRig&, const std::function<void(int)>&)> script = nullptr) {
     list.push_back(Scenario{std::move(name), t, block, f32, std::move(setup), std::move(script)});
   };
@@ -74,7 +76,11 @@ std::vector<Scenario> Scenarios()
     t.tempo = 128.0;
     t.positionOffset = 0.0;
     add("Program" + std::to_string(program), t, 256, false,
-        [program](GateRig& r) { r.Host().SetProgram(program); r.Model().LoadState(Program(program).data()); });
+        [program](GateRig& r)
+        {
+          r.Host().SetProgram(program);
+          r.Model().LoadState(Program(program).data());
+        });
   }
   {
     Transport t;
@@ -89,20 +95,27 @@ std::vector<Scenario> Scenarios()
     t.num = 3;
     t.den = 4;
     t.positionOffset = 0.0;
-    add("ThreeFourSquareSawBandPass", t, 333, false, [](GateRig& r) {
-      State s = AllModulation();
-      s[18] = 1;  // square
-      s[19] = 0;  // ramp
-      s[17] = 2;  // band-pass
-      s[38] = 5;
-      s[39] = 4;
-      r.SetState(s);
-    });
+    add("ThreeFourSquareSawBandPass", t, 333, false,
+        [](GateRig& r)
+        {
+          State s = AllModulation();
+          s[18] = 1;  // square
+          s[19] = 0;  // ramp
+          s[17] = 2;  // band-pass
+          s[38] = 5;
+          s[39] = 4;
+          r.SetState(s);
+        });
   }
   {
     Transport t;
     t.tempo = 174;
-    add("Float32Program13", t, 128, true, [](GateRig& r) { r.Host().SetProgram(13); r.Model().LoadState(Program(13).data()); });
+    add("Float32Program13", t, 128, true,
+        [](GateRig& r)
+        {
+          r.Host().SetProgram(13);
+          r.Model().LoadState(Program(13).data());
+        });
   }
   {
     Transport t;
@@ -115,26 +128,29 @@ std::vector<Scenario> Scenarios()
   {
     Transport t;
     t.playing = false;
-    add("MidiModeNotesAndPush", t, 256, false,
-        [](GateRig& r) {
+    add(
+        "MidiModeNotesAndPush", t, 256, false,
+        [](GateRig& r)
+        {
           State s = AllModulation();
           s[36] = 1;  // Step On Off: MIDI mode
           r.SetState(s);
         },
-        [](GateRig& r, const std::function<void(int)>& play) {
+        [](GateRig& r, const std::function<void(int)>& play)
+        {
           r.Midi(10, 0x90, 60, 100);
           r.Midi(200, 0x80, 60, 0);
           r.Midi(100, 0x91, 62, 90);  // another channel, queued in offset order
           play(256);
           play(4096);
           r.Midi(3, 0x90, 64, 80);
-          r.Midi(3, 0x90, 64, 80);    // the same note again: nothing new
+          r.Midi(3, 0x90, 64, 80);  // the same note again: nothing new
           play(2048);
-          r.Midi(0, 0x80, 60, 0);     // not the last note: nothing
+          r.Midi(0, 0x80, 60, 0);  // not the last note: nothing
           play(4096);
-          r.Midi(5, 0x90, 64, 0);     // velocity 0: the note ends
+          r.Midi(5, 0x90, 64, 0);  // velocity 0: the note ends
           play(8192);
-          r.SetParam(16, 1.0);        // "Push!!"
+          r.SetParam(16, 1.0);  // "Push!!"
           play(4096);
           r.SetParam(16, 0.0);
           play(30000);
@@ -142,9 +158,10 @@ std::vector<Scenario> Scenarios()
   }
   {
     Transport t;
-    add("PushIgnoredInSequencerMode", t, 512, false,
-        [](GateRig& r) { r.SetState(AllModulation()); },
-        [](GateRig& r, const std::function<void(int)>& play) {
+    add(
+        "PushIgnoredInSequencerMode", t, 512, false, [](GateRig& r) { r.SetState(AllModulation()); },
+        [](GateRig& r, const std::function<void(int)>& play)
+        {
           play(10000);
           r.SetParam(16, 1.0);
           play(10000);
@@ -158,9 +175,10 @@ std::vector<Scenario> Scenarios()
   }
   {
     Transport t;
-    add("TempoChangesAndAutomation", t, 500, false,
-        [](GateRig& r) { r.SetState(AllModulation()); },
-        [](GateRig& r, const std::function<void(int)>& play) {
+    add(
+        "TempoChangesAndAutomation", t, 500, false, [](GateRig& r) { r.SetState(AllModulation()); },
+        [](GateRig& r, const std::function<void(int)>& play)
+        {
           play(30000);
           Transport faster = r.GetTransport();
           faster.tempo = 133.0;
@@ -170,7 +188,7 @@ std::vector<Scenario> Scenarios()
           r.SetParam(39, 9);    // "Arp Speed" 9: half a 1/64 note
           r.SetParam(37, 0.1);  // gate shorter than the fade
           play(20000);
-          r.SetParam(1, 3.0);   // decay time changed while decaying
+          r.SetParam(1, 3.0);  // decay time changed while decaying
           r.SetParam(38, 3);
           r.SetParam(11, 7);
           r.SetParam(12, 1.0);
@@ -184,8 +202,10 @@ std::vector<Scenario> Scenarios()
   }
   {
     Transport t;
-    add("TransportStopsAndStarts", t, 1024, false, [](GateRig& r) { r.SetState(ProbeState()); },
-        [](GateRig& r, const std::function<void(int)>& play) {
+    add(
+        "TransportStopsAndStarts", t, 1024, false, [](GateRig& r) { r.SetState(ProbeState()); },
+        [](GateRig& r, const std::function<void(int)>& play)
+        {
           play(20000);
           Transport stopped = r.GetTransport();
           stopped.playing = false;
@@ -203,8 +223,10 @@ std::vector<Scenario> Scenarios()
   }
   {
     Transport t;
-    add("SampleRateChangeMidSession", t, 512, false, [](GateRig& r) { r.SetState(AllModulation()); },
-        [](GateRig& r, const std::function<void(int)>& play) {
+    add(
+        "SampleRateChangeMidSession", t, 512, false, [](GateRig& r) { r.SetState(AllModulation()); },
+        [](GateRig& r, const std::function<void(int)>& play)
+        {
           play(30000);
           Transport fast = r.GetTransport();
           fast.sampleRate = 96000;
@@ -223,13 +245,15 @@ std::vector<Scenario> Scenarios()
     t.tempo = 200;
     t.sampleRate = 22050;
     t.positionOffset = 0.0;
-    add("ShortStepsLongBlocks", t, 4096, false, [](GateRig& r) {
-      State s = AllModulation();
-      s[39] = 9;
-      s[37] = 0.1;
-      s[3] = 0.001;
-      r.SetState(s);
-    });
+    add("ShortStepsLongBlocks", t, 4096, false,
+        [](GateRig& r)
+        {
+          State s = AllModulation();
+          s[39] = 9;
+          s[37] = 0.1;
+          s[3] = 0.001;
+          r.SetState(s);
+        });
   }
   return list;
 }
@@ -246,12 +270,12 @@ TEST_P(ModelComparison, ModuleMatchesTheModel)
   GateRig rig;
   ASSERT_TRUE(rig.Load()) << rig.Error();
   rig.Start(sc.transport, sc.block);
-  if (sc.setup)
-    sc.setup(rig);
+  if (sc.setup) sc.setup(rig);
 
   Stereo plug, model;
   int done = 0;
-  auto play = [&](int frames) {
+  auto play = [&](int frames)
+  {
     const Stereo in = Music(frames, 7u + static_cast<unsigned>(done));
     if (sc.f32)
       rig.RunFloat(in, sc.block, &plug, &model);
@@ -269,8 +293,7 @@ TEST_P(ModelComparison, ModuleMatchesTheModel)
   EXPECT_LE(MaxDiff(plug, model), tolerance);
   // Not a comparison of two silences: the gate let something through.
   double energy = 0.0;
-  for (double v : plug.L)
-    energy += v * v;
+  for (double v : plug.L) energy += v * v;
   EXPECT_GT(energy, 1.0);
 }
 

@@ -15,17 +15,17 @@
 
 using namespace qvtest;
 
-namespace {
+namespace
+{
 
 const char* const kNames[qvmodel::kParams] = {
-  "Amplitude Attack", "Amplitude Decay", "Amplitude Sustain", "Amplitude Release",
-  "Filter Attack", "Filter Decay", "Filter Sustain", "Filter Release", "Filter Cutoff",
-  "Filter Resonance", "LFO Depth", "LFO Rate", "LFO Triple", "LFO Filter Depth",
-  "LFO Filter Rate", "LFO Filter Triple", "Push!!", "Filter Type", "LFO Amp Type",
-  "LFO Filter Type", "Step Seq 1", "Step Seq 2", "Step Seq 3", "Step Seq 4", "Step Seq 5",
-  "Step Seq 6", "Step Seq 7", "Step Seq 8", "Step Seq 9", "Step Seq 10", "Step Seq 11",
-  "Step Seq 12", "Step Seq 13", "Step Seq 14", "Step Seq 15", "Step Seq 16", "Step On Off",
-  "Seq Note Len", "Arp Intervall", "Arp Speed", "Filter Envelope", "Dry Wet"};
+    "Amplitude Attack", "Amplitude Decay",  "Amplitude Sustain", "Amplitude Release", "Filter Attack",   "Filter Decay",
+    "Filter Sustain",   "Filter Release",   "Filter Cutoff",     "Filter Resonance",  "LFO Depth",       "LFO Rate",
+    "LFO Triple",       "LFO Filter Depth", "LFO Filter Rate",   "LFO Filter Triple", "Push!!",          "Filter Type",
+    "LFO Amp Type",     "LFO Filter Type",  "Step Seq 1",        "Step Seq 2",        "Step Seq 3",      "Step Seq 4",
+    "Step Seq 5",       "Step Seq 6",       "Step Seq 7",        "Step Seq 8",        "Step Seq 9",      "Step Seq 10",
+    "Step Seq 11",      "Step Seq 12",      "Step Seq 13",       "Step Seq 14",       "Step Seq 15",     "Step Seq 16",
+    "Step On Off",      "Seq Note Len",     "Arp Intervall",     "Arp Speed",         "Filter Envelope", "Dry Wet"};
 
 class Plugin : public testing::Test
 {
@@ -45,8 +45,7 @@ protected:
 
   void ExpectProgram(int program)
   {
-    for (int i = 0; i < qvmodel::kParams; ++i)
-      ExpectValue(i, kFactory[program].values[i]);
+    for (int i = 0; i < qvmodel::kParams; ++i) ExpectValue(i, kFactory[program].values[i]);
   }
 
   VstTestHost mHost;
@@ -89,18 +88,26 @@ TEST_F(Plugin, ParametersCarryTheirNamesAndInitialValues)
     EXPECT_EQ(mHost.ParamLabel(i), "");
     ExpectValue(i, qvmodel::kParamSpecs[i].def);
   }
-  struct Shown { int idx; const char* text; };
-  for (const Shown s : {Shown{0, "0.010"}, Shown{1, "0.500"}, Shown{8, "0.990"}, Shown{11, "2"},
-                        Shown{12, "off"}, Shown{17, "Filter Type"}, Shown{18, "2"}, Shown{20, "on"},
-                        Shown{21, "on"}, Shown{22, "off"}, Shown{25, "on"}, Shown{36, "off"},
-                        Shown{38, "16"}, Shown{39, "5"}, Shown{41, "1.000"}})
+  struct Shown
+  {
+    int idx;
+    const char* text;
+  };
+  for (const Shown s : {Shown{0, "0.010"}, Shown{1, "0.500"}, Shown{8, "0.990"}, Shown{11, "2"}, Shown{12, "off"},
+                        Shown{17, "Filter Type"}, Shown{18, "2"}, Shown{20, "on"}, Shown{21, "on"}, Shown{22, "off"},
+                        Shown{25, "on"}, Shown{36, "off"}, Shown{38, "16"}, Shown{39, "5"}, Shown{41, "1.000"}})
     EXPECT_EQ(mHost.ParamDisplay(s.idx), s.text) << kNames[s.idx];
 
   // Ranges and shapes show in the values normalised values map to.
-  struct Point { int idx; float normalized; double real; };
-  for (const Point p : {Point{0, 0.5f, 0.01 + 0.125 * 0.99},    // shape 3
+  struct Point
+  {
+    int idx;
+    float normalized;
+    double real;
+  };
+  for (const Point p : {Point{0, 0.5f, 0.01 + 0.125 * 0.99},                         // shape 3
                         Point{3, 1.0f, 15.0}, Point{2, 0.5f, 0.001 + 0.25 * 0.999},  // shape 2
-                        Point{41, 0.25f, 0.5},                   // shape 0.5
+                        Point{41, 0.25f, 0.5},                                       // shape 0.5
                         Point{37, 0.0f, 0.1}, Point{40, 0.0f, 0.001}})
   {
     mHost.SetParameter(p.idx, p.normalized);
@@ -108,10 +115,14 @@ TEST_F(Plugin, ParametersCarryTheirNamesAndInitialValues)
     std::snprintf(text, sizeof text, "%.3f", p.real);
     EXPECT_EQ(mHost.ParamDisplay(p.idx), text) << kNames[p.idx];
   }
-  struct Step { int idx; float normalized; const char* text; };
+  struct Step
+  {
+    int idx;
+    float normalized;
+    const char* text;
+  };
   for (const Step p : {Step{11, 0.5f, "4"},  // 3.5 rounded half up
-                       Step{38, 0.0f, "2"}, Step{39, 1.0f, "9"},
-                       Step{17, 1.0f, "2"}, Step{17, 0.0f, "Filter Type"}})
+                       Step{38, 0.0f, "2"}, Step{39, 1.0f, "9"}, Step{17, 1.0f, "2"}, Step{17, 0.0f, "Filter Type"}})
   {
     mHost.SetParameter(p.idx, p.normalized);
     EXPECT_EQ(mHost.ParamDisplay(p.idx), p.text) << kNames[p.idx];
@@ -120,10 +131,8 @@ TEST_F(Plugin, ParametersCarryTheirNamesAndInitialValues)
 
 TEST_F(Plugin, ListsTwentySevenFactoryProgramsAndThreeEmpty)
 {
-  for (int i = 0; i < kFactoryPrograms; ++i)
-    EXPECT_EQ(mHost.ProgramNameIndexed(i), kFactory[i].name);
-  for (int i = 27; i < 30; ++i)
-    EXPECT_EQ(mHost.ProgramNameIndexed(i), "Empty");
+  for (int i = 0; i < kFactoryPrograms; ++i) EXPECT_EQ(mHost.ProgramNameIndexed(i), kFactory[i].name);
+  for (int i = 27; i < 30; ++i) EXPECT_EQ(mHost.ProgramNameIndexed(i), "Empty");
   intptr_t result = -1;
   EXPECT_EQ(mHost.ProgramNameIndexed(30, &result), "");
   EXPECT_EQ(result, 0);
@@ -173,8 +182,7 @@ TEST_F(Plugin, EmptyProgramsRestoreTheInitialValues)
   mHost.SetParameter(3, 0.9f);
   mHost.SetParameter(24, 1.0f);
   mHost.SetProgram(27);
-  for (int i = 0; i < qvmodel::kParams; ++i)
-    ExpectValue(i, qvmodel::kParamSpecs[i].def);
+  for (int i = 0; i < qvmodel::kParams; ++i) ExpectValue(i, qvmodel::kParamSpecs[i].def);
   // Program 28 kept the edit (a program change stores the outgoing values).
   mHost.SetProgram(28);
   EXPECT_EQ(mHost.ParamDisplay(24), "on");

@@ -17,7 +17,8 @@
 #include "tests/Quorvel/GateRig.h"
 #include "tests/Quorvel/LeanHost.h"
 
-namespace {
+namespace
+{
 
 struct Events
 {
@@ -82,8 +83,7 @@ TEST(RealTimeSafety, NoAllocationInTheAudioPathAfterTheFirstBlock)
   for (int b = 0; b < 10000; ++b)
   {
     const bool midiMode = b < 5000;
-    if (b == 0 || b == 5000)
-      host.SetParameter(36, midiMode ? 1.0f : 0.0f);
+    if (b == 0 || b == 5000) host.SetParameter(36, midiMode ? 1.0f : 0.0f);
     qvtest::ResetAllocationCount();
     // In MIDI mode the notes of each block are drained by it; in sequencer mode
     // they wait in the receiver's queue, which grows outside the audio path.
@@ -122,8 +122,7 @@ TEST(RealTimeSafety, SilenceAfterLoudInputLeavesNoDenormals)
   EXPECT_EQ(_mm_getcsr() & 0x8040u, before & 0x8040u) << "the host's floating-point mode changed";
 #endif
   int subnormal = 0;
-  for (double v : out.L)
-    subnormal += std::fpclassify(v) == FP_SUBNORMAL;
+  for (double v : out.L) subnormal += std::fpclassify(v) == FP_SUBNORMAL;
   EXPECT_EQ(subnormal, 0);
   EXPECT_EQ(out.L.back(), 0.0);
 }

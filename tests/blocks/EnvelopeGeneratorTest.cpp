@@ -5,12 +5,16 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace
+{
 
 constexpr double kMin = 0.0001;
 
 // Per-sample factor of a segment, as the first-order formula defines it.
-double segment(double from, double to, double n) { return 1.0 + (std::log(to) - std::log(from)) / n; }
+double segment(double from, double to, double n)
+{
+  return 1.0 + (std::log(to) - std::log(from)) / n;
+}
 
 // Runs the envelope n samples, checking each against level *= factor.
 double expectGeometric(EnvelopeGenerator& env, double level, double factor, int n)
@@ -32,8 +36,7 @@ TEST(EnvelopeGenerator, StartsOffAtTheMinimumLevelWithoutCounting)
 {
   EnvelopeGenerator env;
   EXPECT_EQ(env.getCurrentStage(), kStageOff);
-  for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(env.nextSample(), kMin);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(env.nextSample(), kMin);
   EXPECT_EQ(env.getCurrentSampleIndex(), 0u);
   EXPECT_EQ(env.getStageValue(kStageAttack), 0.01);
   EXPECT_EQ(env.getStageValue(kStageDecay), 0.5);
@@ -66,8 +69,7 @@ TEST(EnvelopeGenerator, DefaultAttackDecaySustainAt44100)
 
   EXPECT_EQ(env.nextSample(), 0.1);
   EXPECT_EQ(env.getCurrentStage(), kStageSustain);
-  for (int i = 0; i < 5; ++i)
-    EXPECT_EQ(env.nextSample(), 0.1);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(env.nextSample(), 0.1);
 }
 
 TEST(EnvelopeGenerator, ReleaseFromSustainRunsIntoOff)
@@ -90,8 +92,7 @@ TEST(EnvelopeGenerator, AttackRestartsFromTheMinimumInMidRelease)
   EnvelopeGenerator env;
   env.enterStage(kStageSustain);
   env.enterStage(kStageRelease);
-  for (int i = 0; i < 1000; ++i)
-    env.nextSample();
+  for (int i = 0; i < 1000; ++i) env.nextSample();
   env.enterStage(kStageAttack);
   EXPECT_EQ(env.getCurrentLevel(), kMin);
   EXPECT_EQ(env.getCurrentSampleIndex(), 0u);
@@ -101,12 +102,12 @@ TEST(EnvelopeGenerator, AttackRestartsFromTheMinimumInMidRelease)
 TEST(EnvelopeGenerator, ChangingTheRunningAttackKeepsTheFractionDone)
 {
   EnvelopeGenerator env;
-  env.setStageValue(kStageAttack, 0.02); // 882 samples
+  env.setStageValue(kStageAttack, 0.02);  // 882 samples
   env.enterStage(kStageAttack);
   ASSERT_EQ(env.getNextStageSampleIndex(), 882u);
   const double half = expectGeometric(env, kMin, segment(kMin, 1.0, 882.0), 441);
 
-  env.setStageValue(kStageAttack, 0.01); // halved: a quarter of 882 is left
+  env.setStageValue(kStageAttack, 0.01);  // halved: a quarter of 882 is left
   EXPECT_EQ(env.getNextStageSampleIndex(), 441u + 220u);
   EXPECT_EQ(env.getMultiplier(), segment(half, 1.0, 220.0));
   const double end = expectGeometric(env, half, segment(half, 1.0, 220.0), 220);
@@ -121,13 +122,13 @@ TEST(EnvelopeGenerator, ValuesOfOtherStagesWaitForTheirEntry)
   EnvelopeGenerator env;
   env.enterStage(kStageDecay);
   const double factor = env.getMultiplier();
-  env.setStageValue(kStageSustain, 0.5); // does not change the running decay
+  env.setStageValue(kStageSustain, 0.5);  // does not change the running decay
   env.setStageValue(kStageRelease, 3.0);
   EXPECT_EQ(env.getMultiplier(), factor);
   EXPECT_EQ(env.getNextStageSampleIndex(), 22050u);
   env.enterStage(kStageSustain);
   EXPECT_EQ(env.getCurrentLevel(), 0.5);
-  env.setStageValue(kStageSustain, 0.25); // sustaining: takes effect at once
+  env.setStageValue(kStageSustain, 0.25);  // sustaining: takes effect at once
   EXPECT_EQ(env.nextSample(), 0.25);
   env.enterStage(kStageRelease);
   EXPECT_EQ(env.getNextStageSampleIndex(), 132300u);
@@ -158,7 +159,7 @@ TEST(EnvelopeGenerator, DecayNeverHeadsBelowTheMinimumLevel)
 TEST(EnvelopeGenerator, ZeroLengthStageIsLeftBeforeAnyMultiplication)
 {
   EnvelopeGenerator env;
-  env.setStageValue(kStageAttack, 0.00001); // 0.441 samples -> 0
+  env.setStageValue(kStageAttack, 0.00001);  // 0.441 samples -> 0
   env.enterStage(kStageAttack);
   EXPECT_EQ(env.getNextStageSampleIndex(), 0u);
   EXPECT_TRUE(std::isfinite(env.getMultiplier()));
@@ -174,17 +175,15 @@ TEST(EnvelopeGenerator, ReleaseFromZeroStaysFiniteAndSilent)
   env.setStageValue(kStageRelease, 0.01);
   env.enterStage(kStageSustain);
   env.enterStage(kStageRelease);
-  for (int i = 0; i <= 441; ++i)
-    env.nextSample();
+  for (int i = 0; i <= 441; ++i) env.nextSample();
   ASSERT_EQ(env.getCurrentStage(), kStageOff);
   ASSERT_EQ(env.getCurrentLevel(), 0.0);
 
-  env.enterStage(kStageRelease); // e.g. a second note-off
+  env.enterStage(kStageRelease);  // e.g. a second note-off
   EXPECT_TRUE(std::isfinite(env.getMultiplier()));
-  env.setStageValue(kStageRelease, 0.02); // re-planned while at 0.0
+  env.setStageValue(kStageRelease, 0.02);  // re-planned while at 0.0
   EXPECT_TRUE(std::isfinite(env.getMultiplier()));
-  for (int i = 0; i < 1000; ++i)
-    ASSERT_EQ(env.nextSample(), 0.0) << i;
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(env.nextSample(), 0.0) << i;
   EXPECT_EQ(env.getCurrentStage(), kStageOff);
 
   // An attack afterwards works normally.
@@ -194,21 +193,22 @@ TEST(EnvelopeGenerator, ReleaseFromZeroStaysFiniteAndSilent)
 
 TEST(EnvelopeGenerator, ReplanningToZeroSamplesStaysFinite)
 {
-  struct Case { EnvelopeStage stage; double value; EnvelopeStage next; };
+  struct Case
+  {
+    EnvelopeStage stage;
+    double value;
+    EnvelopeStage next;
+  };
   const Case cases[] = {
-    {kStageAttack, 0.0, kStageDecay},
-    {kStageDecay, 0.0, kStageSustain},
-    {kStageRelease, 0.0, kStageOff},
-    {kStageDecay, -1.0, kStageSustain},
-    {kStageRelease, std::nan(""), kStageOff},
+      {kStageAttack, 0.0, kStageDecay},   {kStageDecay, 0.0, kStageSustain},        {kStageRelease, 0.0, kStageOff},
+      {kStageDecay, -1.0, kStageSustain}, {kStageRelease, std::nan(""), kStageOff},
   };
   for (const Case& c : cases)
   {
     EnvelopeGenerator env;
     env.enterStage(kStageSustain);
     env.enterStage(c.stage);
-    for (int i = 0; i < 100; ++i)
-      env.nextSample();
+    for (int i = 0; i < 100; ++i) env.nextSample();
     env.setStageValue(c.stage, c.value);
     SCOPED_TRACE(c.stage);
     EXPECT_TRUE(std::isfinite(env.getMultiplier()));
@@ -222,7 +222,7 @@ TEST(EnvelopeGenerator, ReplanningAStageThatHasNotStartedUsesAllOfIt)
 {
   EnvelopeGenerator env;
   env.setStageValue(kStageAttack, 0.0);
-  env.enterStage(kStageAttack); // planned with 0 samples, not yet stepped
+  env.enterStage(kStageAttack);  // planned with 0 samples, not yet stepped
   env.setStageValue(kStageAttack, 0.01);
   EXPECT_EQ(env.getNextStageSampleIndex(), 441u);
   EXPECT_EQ(env.getMultiplier(), segment(kMin, 1.0, 441.0));
@@ -243,4 +243,4 @@ TEST(EnvelopeGenerator, UnusableTimesAndStagesAreHarmless)
   EXPECT_EQ(env.getStageValue(static_cast<EnvelopeStage>(9)), 0.0);
 }
 
-} // namespace
+}  // namespace

@@ -5,17 +5,22 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace
+{
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(Filter, FirstSampleOfAUnitInput)
 {
-  struct Case { FilterMode mode; double output; };
+  struct Case
+  {
+    FilterMode mode;
+    double output;
+  };
   const Case cases[] = {
-    {kFilterLowPass, 0.9801},
-    {kFilterHighPass, 0.03940399},
-    {kFilterBandPass, 0.02940399},
+      {kFilterLowPass, 0.9801},
+      {kFilterHighPass, 0.03940399},
+      {kFilterBandPass, 0.02940399},
   };
   for (const Case& c : cases)
   {
@@ -31,11 +36,15 @@ TEST(Filter, FirstSampleOfAUnitInput)
 TEST(Filter, TwoSamplesWithResonance)
 {
   // Cutoff 0.5 and resonance 0.5 give feedback 1.5; all values are exact in binary.
-  struct Case { FilterMode mode; double first, second; };
+  struct Case
+  {
+    FilterMode mode;
+    double first, second;
+  };
   const Case cases[] = {
-    {kFilterLowPass, 0.25, 0.59375},
-    {kFilterHighPass, 0.9375, 0.7890625},
-    {kFilterBandPass, 0.4375, 0.7265625},
+      {kFilterLowPass, 0.25, 0.59375},
+      {kFilterHighPass, 0.9375, 0.7890625},
+      {kFilterBandPass, 0.4375, 0.7265625},
   };
   for (const Case& c : cases)
   {
@@ -51,11 +60,13 @@ TEST(Filter, TwoSamplesWithResonance)
 
 TEST(Filter, EffectiveCutoffIsClamped)
 {
-  struct Case { double cutoff, mod, effective; };
+  struct Case
+  {
+    double cutoff, mod, effective;
+  };
   const Case cases[] = {
-    {0.5, 0.7, 0.99},  {0.5, -0.7, 0.01}, {0.5, 0.1, 0.6},
-    {0.5, std::nan(""), 0.99}, {0.5, kInf, 0.99}, {0.5, -kInf, 0.01},
-    {0.99, 0.0, 0.99}, {0.01, 0.0, 0.01},
+      {0.5, 0.7, 0.99},  {0.5, -0.7, 0.01},  {0.5, 0.1, 0.6},   {0.5, std::nan(""), 0.99},
+      {0.5, kInf, 0.99}, {0.5, -kInf, 0.01}, {0.99, 0.0, 0.99}, {0.01, 0.0, 0.01},
   };
   for (const Case& c : cases)
   {
@@ -74,7 +85,7 @@ TEST(Filter, FeedbackFollowsTheClampedCutoff)
   filter.setCutoff(0.5);
   filter.setResonance(0.5);
   EXPECT_EQ(filter.getFeedbackAmount(), 1.5);
-  filter.setCutoffMod(2.0); // clamped to 0.99
+  filter.setCutoffMod(2.0);  // clamped to 0.99
   EXPECT_NEAR(filter.getFeedbackAmount(), 50.5, 1e-9);
 }
 
@@ -108,9 +119,8 @@ TEST(Filter, RecoversAfterANonFiniteSample)
       Filter filter, fresh;
       filter.setFilterMode(mode);
       fresh.setFilterMode(mode);
-      for (int i = 0; i < 10; ++i)
-        filter.process(0.3);
-      EXPECT_FALSE(std::isfinite(filter.process(x))); // the bad sample goes through
+      for (int i = 0; i < 10; ++i) filter.process(0.3);
+      EXPECT_FALSE(std::isfinite(filter.process(x)));  // the bad sample goes through
       // Afterwards the filter continues from silence.
       for (int i = 0; i < 10; ++i)
       {
@@ -120,4 +130,4 @@ TEST(Filter, RecoversAfterANonFiniteSample)
     }
 }
 
-} // namespace
+}  // namespace

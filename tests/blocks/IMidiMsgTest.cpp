@@ -6,7 +6,8 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace
+{
 
 TEST(IMidiMsg, NoteOnFieldsAndReaders)
 {
@@ -57,14 +58,17 @@ TEST(IMidiMsg, ClearZeroesEverything)
 
 TEST(IMidiMsg, StatusKindFromStatusByte)
 {
-  struct Case { uint8_t status; IMidiMsg::EStatusMsg kind; };
+  struct Case
+  {
+    uint8_t status;
+    IMidiMsg::EStatusMsg kind;
+  };
   const Case cases[] = {
-    {0x00, IMidiMsg::kNone},           {0x45, IMidiMsg::kNone}, // no top bit
-    {0x80, IMidiMsg::kNoteOff},        {0x9F, IMidiMsg::kNoteOn},
-    {0xA1, IMidiMsg::kPolyAftertouch}, {0xB2, IMidiMsg::kControlChange},
-    {0xC3, IMidiMsg::kProgramChange},  {0xD4, IMidiMsg::kChannelAftertouch},
-    {0xE5, IMidiMsg::kPitchWheel},     {0xF0, IMidiMsg::kNone},
-    {0xF8, IMidiMsg::kNone},           {0xFF, IMidiMsg::kNone},
+      {0x00, IMidiMsg::kNone},          {0x45, IMidiMsg::kNone},  // no top bit
+      {0x80, IMidiMsg::kNoteOff},       {0x9F, IMidiMsg::kNoteOn},        {0xA1, IMidiMsg::kPolyAftertouch},
+      {0xB2, IMidiMsg::kControlChange}, {0xC3, IMidiMsg::kProgramChange}, {0xD4, IMidiMsg::kChannelAftertouch},
+      {0xE5, IMidiMsg::kPitchWheel},    {0xF0, IMidiMsg::kNone},          {0xF8, IMidiMsg::kNone},
+      {0xFF, IMidiMsg::kNone},
   };
   for (const Case& c : cases)
   {
@@ -77,16 +81,14 @@ TEST(IMidiMsg, StatusKindFromStatusByte)
 TEST(IMidiMsg, ReadersAnswerOnlyForTheirKind)
 {
   // status, NoteNumber, Velocity, PolyAfterTouch, ChannelAfterTouch, Program
-  struct Case { uint8_t status; int note, vel, poly, chanAt, program; };
+  struct Case
+  {
+    uint8_t status;
+    int note, vel, poly, chanAt, program;
+  };
   const Case cases[] = {
-    {0x80, 40, 50, -1, -1, -1},
-    {0x90, 40, 50, -1, -1, -1},
-    {0xA0, 40, -1, 50, -1, -1},
-    {0xB0, -1, -1, -1, -1, -1},
-    {0xC0, -1, -1, -1, -1, 40},
-    {0xD0, -1, -1, -1, 40, -1},
-    {0xE0, -1, -1, -1, -1, -1},
-    {0xF8, -1, -1, -1, -1, -1},
+      {0x80, 40, 50, -1, -1, -1}, {0x90, 40, 50, -1, -1, -1}, {0xA0, 40, -1, 50, -1, -1}, {0xB0, -1, -1, -1, -1, -1},
+      {0xC0, -1, -1, -1, -1, 40}, {0xD0, -1, -1, -1, 40, -1}, {0xE0, -1, -1, -1, -1, -1}, {0xF8, -1, -1, -1, -1, -1},
   };
   for (const Case& c : cases)
   {
@@ -97,19 +99,30 @@ TEST(IMidiMsg, ReadersAnswerOnlyForTheirKind)
     EXPECT_EQ(msg.PolyAfterTouch(), c.poly);
     EXPECT_EQ(msg.ChannelAfterTouch(), c.chanAt);
     EXPECT_EQ(msg.Program(), c.program);
-    EXPECT_EQ(msg.ControlChangeIdx(), 40); // whatever the kind
+    EXPECT_EQ(msg.ControlChangeIdx(), 40);  // whatever the kind
   }
 }
 
 TEST(IMidiMsg, PitchWheelEncoding)
 {
-  struct Case { double value; int data1, data2; };
+  struct Case
+  {
+    double value;
+    int data1, data2;
+  };
   const Case cases[] = {
-    {0.0, 0, 64},     {0.5, 0, 96},     {1.0, 127, 127}, {-1.0, 0, 0},
-    {2.0, 127, 127},  {-2.0, 0, 0},     {-0.5, 0, 32},
-    {1e300, 127, 127}, {-1e300, 0, 0},
-    {1.0 / 8192.0, 1, 64}, {-1.0 / 8192.0, 127, 63},
-    {0.99999, 127, 127}, // 8191.9 truncates to 8191
+      {0.0, 0, 64},
+      {0.5, 0, 96},
+      {1.0, 127, 127},
+      {-1.0, 0, 0},
+      {2.0, 127, 127},
+      {-2.0, 0, 0},
+      {-0.5, 0, 32},
+      {1e300, 127, 127},
+      {-1e300, 0, 0},
+      {1.0 / 8192.0, 1, 64},
+      {-1.0 / 8192.0, 127, 63},
+      {0.99999, 127, 127},  // 8191.9 truncates to 8191
   };
   for (const Case& c : cases)
   {
@@ -154,9 +167,13 @@ TEST(IMidiMsg, ControlChange)
   EXPECT_EQ(msg.ControlChange(IMidiMsg::kChannelVolume), -1.0);
 
   // Truncation toward zero, low eight bits, no clamping.
-  struct Case { double value; int data2; };
+  struct Case
+  {
+    double value;
+    int data2;
+  };
   const Case cases[] = {
-    {0.0, 0}, {0.5, 63}, {0.999, 126}, {1.5, 190}, {-0.5, 193}, {3.0, 125}, {1e300, 0},
+      {0.0, 0}, {0.5, 63}, {0.999, 126}, {1.5, 190}, {-0.5, 193}, {3.0, 125}, {1e300, 0},
   };
   for (const Case& c : cases)
   {
@@ -170,14 +187,18 @@ TEST(IMidiMsg, ControlChange)
 
 TEST(IMidiMsg, StatusNames)
 {
-  struct Case { int kind; const char* name; };
-  const Case cases[] = {
-    {0, "none"}, {1, "unknown"}, {7, "unknown"}, {8, "noteoff"}, {9, "noteon"},
-    {10, "aftertouch"}, {11, "controlchange"}, {12, "programchange"},
-    {13, "channelaftertouch"}, {14, "pitchwheel"}, {15, "unknown"}, {200, "unknown"},
+  struct Case
+  {
+    int kind;
+    const char* name;
   };
-  for (const Case& c : cases)
-    EXPECT_STREQ(StatusMsgStr(static_cast<IMidiMsg::EStatusMsg>(c.kind)), c.name) << c.kind;
+  const Case cases[] = {
+      {0, "none"},           {1, "unknown"},        {7, "unknown"},
+      {8, "noteoff"},        {9, "noteon"},         {10, "aftertouch"},
+      {11, "controlchange"}, {12, "programchange"}, {13, "channelaftertouch"},
+      {14, "pitchwheel"},    {15, "unknown"},       {200, "unknown"},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(StatusMsgStr(static_cast<IMidiMsg::EStatusMsg>(c.kind)), c.name) << c.kind;
 }
 
 TEST(ISysEx, ClearResetsFields)
@@ -193,17 +214,23 @@ TEST(ISysEx, ClearResetsFields)
 TEST(ISysEx, HexDumpFitsTheBuffer)
 {
   const uint8_t bytes[] = {0xF0, 0x7E, 0x7F, 0x06, 0x01};
-  struct Case { int maxLen; const uint8_t* data; int size; const char* text; };
+  struct Case
+  {
+    int maxLen;
+    const uint8_t* data;
+    int size;
+    const char* text;
+  };
   const Case cases[] = {
-    {10, bytes, 5, "F0 7E 7F"},
-    {15, bytes, 5, "F0 7E 7F 06 01"},
-    {64, bytes, 5, "F0 7E 7F 06 01"},
-    {3, bytes, 5, "F0"},
-    {2, bytes, 5, ""},
-    {1, bytes, 5, ""},
-    {64, nullptr, 5, ""},
-    {64, bytes, 0, ""},
-    {64, bytes, -3, ""},
+      {10, bytes, 5, "F0 7E 7F"},
+      {15, bytes, 5, "F0 7E 7F 06 01"},
+      {64, bytes, 5, "F0 7E 7F 06 01"},
+      {3, bytes, 5, "F0"},
+      {2, bytes, 5, ""},
+      {1, bytes, 5, ""},
+      {64, nullptr, 5, ""},
+      {64, bytes, 0, ""},
+      {64, bytes, -3, ""},
   };
   for (const Case& c : cases)
   {
@@ -227,4 +254,4 @@ TEST(ISysEx, HexDumpWithNoRoomWritesNothing)
   EXPECT_EQ(buf[0], 'x');
 }
 
-} // namespace
+}  // namespace

@@ -4,7 +4,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct Event
 {
@@ -51,7 +52,7 @@ TEST_F(MIDIReceiverTest, NoteOnFiresAtTheFirstSample)
 {
   EXPECT_EQ(rx.getLastNoteNumber(), -1);
   noteOn(60, 100);
-  EXPECT_TRUE(listener.events.empty()); // nothing before advance
+  EXPECT_TRUE(listener.events.empty());  // nothing before advance
   rx.advance();
   EXPECT_EQ(listener.events, (Events{{true, 60, 100}}));
   EXPECT_EQ(rx.getLastNoteNumber(), 60);
@@ -73,7 +74,7 @@ TEST_F(MIDIReceiverTest, MonophonicNoteRules)
 TEST_F(MIDIReceiverTest, RepeatedNoteOnAndStrayNoteOffAreIgnored)
 {
   noteOn(60, 100);
-  noteOn(60, 50); // same note again: no signal, velocity kept
+  noteOn(60, 50);  // same note again: no signal, velocity kept
   noteOff(61);
   noteOff(60);
   rx.advance();
@@ -95,11 +96,11 @@ TEST_F(MIDIReceiverTest, OnlyNoteMessagesAreQueued)
   EXPECT_FALSE(rx.onMessageReceived(msg));
   msg.MakePitchWheelMsg(0.5, 0);
   EXPECT_FALSE(rx.onMessageReceived(msg));
-  EXPECT_FALSE(rx.onMessageReceived(IMidiMsg(0, 0xA0, 60, 10))); // poly aftertouch
-  EXPECT_FALSE(rx.onMessageReceived(IMidiMsg(0, 0xF8, 0, 0)));   // clock
+  EXPECT_FALSE(rx.onMessageReceived(IMidiMsg(0, 0xA0, 60, 10)));  // poly aftertouch
+  EXPECT_FALSE(rx.onMessageReceived(IMidiMsg(0, 0xF8, 0, 0)));    // clock
   EXPECT_EQ(rx.getQueue().ToDo(), 0);
   EXPECT_FALSE(rx.onMessageReceived(static_cast<const IMidiMsg*>(nullptr)));
-  noteOn(70, 1, 0, 15); // any channel
+  noteOn(70, 1, 0, 15);  // any channel
   EXPECT_EQ(rx.getQueue().ToDo(), 1);
   IMidiMsg off;
   off.MakeNoteOffMsg(70, 0, 15);
@@ -110,12 +111,11 @@ TEST_F(MIDIReceiverTest, OnlyNoteMessagesAreQueued)
 TEST_F(MIDIReceiverTest, MessagesAreDueAtTheirOffsetInTheFirstBlockOnly)
 {
   noteOn(60, 100, 10);
-  for (int s = 0; s < 10; ++s)
-    rx.advance();
+  for (int s = 0; s < 10; ++s) rx.advance();
   EXPECT_TRUE(listener.events.empty());
-  rx.advance(); // sample 10
+  rx.advance();  // sample 10
   EXPECT_EQ(listener.events.size(), 1u);
-  for (int s = 11; s < 64; ++s) // rest of a 64-sample block
+  for (int s = 11; s < 64; ++s)  // rest of a 64-sample block
     rx.advance();
 
   // Second block: the counter is past the block, so the message is taken at once.
@@ -131,21 +131,19 @@ TEST_F(MIDIReceiverTest, NotesQueuedWhileNotAdvancingArePlayedInOffsetOrder)
   noteOn(60, 100, 2);
   noteOn(72, 30, 7);
   rx.advance();
-  EXPECT_TRUE(listener.events.empty()); // offsets 2..7 not yet due in the first block
-  for (int s = 1; s < 8; ++s)
-    rx.advance();
+  EXPECT_TRUE(listener.events.empty());  // offsets 2..7 not yet due in the first block
+  for (int s = 1; s < 8; ++s) rx.advance();
   EXPECT_EQ(listener.events, (Events{{true, 60, 100}, {false, 60, 100}, {true, 72, 30}}));
 }
 
 TEST_F(MIDIReceiverTest, SampleCounterPassesThe32BitLimit)
 {
   const int64_t limit = 2147483647;
-  for (int64_t i = 0; i <= limit; ++i)
-    rx.advance();
+  for (int64_t i = 0; i <= limit; ++i) rx.advance();
   EXPECT_EQ(rx.getSampleOffset(), limit + 1);
-  noteOn(60, 100, 2147483647); // the largest offset a message can carry
+  noteOn(60, 100, 2147483647);  // the largest offset a message can carry
   rx.advance();
   EXPECT_EQ(listener.events, (Events{{true, 60, 100}}));
 }
 
-} // namespace
+}  // namespace

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace
+{
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
@@ -45,8 +46,7 @@ TEST(Oscillator, SineFollowsThePhase)
   Oscillator osc = running(kOscSine, 6.0);
   const double inc = 12.0 * kPi / 44100.0;
   EXPECT_EQ(osc.nextSample(), 0.0);
-  for (int i = 1; i < 2000; ++i)
-    ASSERT_NEAR(osc.nextSample(), std::sin(i * inc), 1e-12) << i;
+  for (int i = 1; i < 2000; ++i) ASSERT_NEAR(osc.nextSample(), std::sin(i * inc), 1e-12) << i;
   osc.setStartPosition();
   EXPECT_EQ(osc.nextSample(), 0.0);
 }
@@ -64,11 +64,9 @@ TEST(Oscillator, SquareSmootherSteps)
 
   // A sixth of a second per half cycle: settles near +1, then heads for -1.
   double v = 0.0;
-  for (int i = 2; i < 3600; ++i)
-    v = osc.nextSample();
-  EXPECT_NEAR(v, 1.0, 1e-5); // float rounding stops the approach a few ulps short
-  for (int i = 0; i < 3600; ++i)
-    v = osc.nextSample();
+  for (int i = 2; i < 3600; ++i) v = osc.nextSample();
+  EXPECT_NEAR(v, 1.0, 1e-5);  // float rounding stops the approach a few ulps short
+  for (int i = 0; i < 3600; ++i) v = osc.nextSample();
   EXPECT_NEAR(v, -1.0, 1e-5);
 }
 
@@ -77,9 +75,9 @@ TEST(Oscillator, RampFallsFromPlusOneThroughZero)
   // Half the sample rate: the second sample is at phase pi.
   Oscillator osc = running(kOscSaw, 22050.0);
   const float b = 1.0f - 0.99f;
-  EXPECT_EQ(osc.nextSample(), static_cast<double>(b)); // raw +1 at phase 0
+  EXPECT_EQ(osc.nextSample(), static_cast<double>(b));  // raw +1 at phase 0
   EXPECT_NEAR(osc.getPhase(), kPi, 1e-15);
-  EXPECT_NEAR(osc.nextSample(), 0.99f * b, 1e-9);      // raw 0 at phase pi
+  EXPECT_NEAR(osc.nextSample(), 0.99f * b, 1e-9);  // raw 0 at phase pi
 }
 
 TEST(Oscillator, SlowRampCrossesZeroAtHalfCycle)
@@ -87,16 +85,14 @@ TEST(Oscillator, SlowRampCrossesZeroAtHalfCycle)
   // A slow ramp tracks the raw shape within the smoother's lag of about 100 samples.
   Oscillator osc = running(kOscSaw, 1.0);
   double v = 0.0;
-  for (int i = 0; i < 22050; ++i)
-    v = osc.nextSample();
-  EXPECT_NEAR(v, 0.0, 0.01); // half a cycle: the ramp crosses zero
+  for (int i = 0; i < 22050; ++i) v = osc.nextSample();
+  EXPECT_NEAR(v, 0.0, 0.01);  // half a cycle: the ramp crosses zero
 }
 
 TEST(Oscillator, SmootherSurvivesModeChangesAndRestarts)
 {
   Oscillator osc = running(kOscSquare, 6.0);
-  for (int i = 0; i < 50; ++i)
-    osc.nextSample();
+  for (int i = 0; i < 50; ++i) osc.nextSample();
   const float z = osc.getSmoothedValue();
   osc.setMode(kOscSine);
   osc.setStartPosition();
@@ -118,8 +114,7 @@ TEST(Oscillator, UnknownModeIsSilentButAdvances)
 TEST(Oscillator, PhaseStaysInOneCycleForAnyFrequency)
 {
   const double frequencies[] = {
-    6.0, 44100.0, 100000.0, 1e9, 1e300,
-    std::numeric_limits<double>::infinity(), std::nan(""),
+      6.0, 44100.0, 100000.0, 1e9, 1e300, std::numeric_limits<double>::infinity(), std::nan(""),
   };
   for (double f : frequencies)
   {
@@ -140,45 +135,46 @@ TEST(Oscillator, MultipleCyclesPerSampleWrapBySubtraction)
   const double inc = osc.getPhaseIncrement();
   osc.nextSample();
   double expected = inc;
-  while (expected >= kTwoPi)
-    expected -= kTwoPi;
+  while (expected >= kTwoPi) expected -= kTwoPi;
   EXPECT_EQ(osc.getPhase(), expected);
 }
 
 TEST(Oscillator, SampleRateKeepsTheFrequencyAndRescalesTheIncrement)
 {
   Oscillator osc = running(kOscSine, 6.0);
-  for (int i = 0; i < 10; ++i)
-    osc.nextSample();
+  for (int i = 0; i < 10; ++i) osc.nextSample();
   const double phase = osc.getPhase();
   osc.setSampleRate(48000.0);
   EXPECT_EQ(osc.getSampleRate(), 48000.0);
   EXPECT_EQ(osc.getFrequency(), 6.0);
   EXPECT_EQ(osc.getPhaseIncrement(), (6.0 + 6.0) * kPi / 48000.0);
-  EXPECT_EQ(osc.getPhase(), phase); // the phase goes on from where it was
+  EXPECT_EQ(osc.getPhase(), phase);  // the phase goes on from where it was
   // A later frequency uses the new rate: 4 Hz at 48 kHz is one cycle in 12000 samples.
   osc.setFrequency(4.0);
   EXPECT_EQ(osc.getPhaseIncrement(), (4.0 + 4.0) * kPi / 48000.0);
   osc.setStartPosition();
-  for (int i = 0; i < 12000; ++i)
-    ASSERT_NEAR(osc.nextSample(), std::sin(i * 8.0 * kPi / 48000.0), 1e-9) << i;
-  EXPECT_NEAR(std::sin(osc.getPhase()), 0.0, 1e-9); // a whole cycle (up to rounding)
+  for (int i = 0; i < 12000; ++i) ASSERT_NEAR(osc.nextSample(), std::sin(i * 8.0 * kPi / 48000.0), 1e-9) << i;
+  EXPECT_NEAR(std::sin(osc.getPhase()), 0.0, 1e-9);  // a whole cycle (up to rounding)
 }
 
 TEST(Oscillator, SkipSampleLeavesTheStateNextSampleWould)
 {
   // Two equal oscillators, one stepped by nextSample and one by skipSample: after
   // every step their whole state agrees, so the next real sample is the same.
-  struct Case { OscillatorMode mode; double frequency; bool muted; };
+  struct Case
+  {
+    OscillatorMode mode;
+    double frequency;
+    bool muted;
+  };
   const Case cases[] = {
-    {kOscSine, 6.0, false},      {kOscSine, 30000.0, false}, // wraps every sample
-    {kOscSine, 6.0, true},       {kOscSaw, 6.0, false},
-    {kOscSquare, 1000.0, false}, {static_cast<OscillatorMode>(3), 6.0, false},
+      {kOscSine, 6.0, false},      {kOscSine, 30000.0, false},  // wraps every sample
+      {kOscSine, 6.0, true},       {kOscSaw, 6.0, false},
+      {kOscSquare, 1000.0, false}, {static_cast<OscillatorMode>(3), 6.0, false},
   };
   for (const Case& c : cases)
   {
-    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.frequency << " Hz"
-                                    << (c.muted ? ", muted" : ""));
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.frequency << " Hz" << (c.muted ? ", muted" : ""));
     Oscillator stepped = running(c.mode, c.frequency);
     stepped.setMuted(c.muted);
     Oscillator skipped = stepped;
@@ -188,7 +184,7 @@ TEST(Oscillator, SkipSampleLeavesTheStateNextSampleWould)
       skipped.skipSample();
       ASSERT_EQ(skipped.getPhase(), stepped.getPhase()) << i;
       ASSERT_EQ(skipped.getSmoothedValue(), stepped.getSmoothedValue()) << i;
-      if (i == 2500) // a bar restart in the middle
+      if (i == 2500)  // a bar restart in the middle
       {
         stepped.setStartPosition();
         skipped.setStartPosition();
@@ -205,4 +201,4 @@ TEST(Oscillator, SkipSampleLeavesTheStateNextSampleWould)
   }
 }
 
-} // namespace
+}  // namespace

@@ -5,11 +5,12 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct Listener
 {
-  std::vector<std::pair<char, int>> calls; // which method, first argument
+  std::vector<std::pair<char, int>> calls;  // which method, first argument
   void first(int a, int) { calls.emplace_back('f', a); }
   void second(int a, int) { calls.emplace_back('s', a); }
 };
@@ -61,4 +62,4 @@ TEST(Signal2, EmptySignalEmitsNothing)
   EXPECT_FALSE(signal.Disconnect(&listener, &Listener::first));
 }
 
-} // namespace
+}  // namespace

@@ -31,7 +31,10 @@ TEST(ByteChunk, TypedAppendsReadBackAtTheirPositions)
   EXPECT_EQ(b2, 9);
   EXPECT_EQ(s, "abc");
   // Native little-endian layout: the length is 03 00 00 00.
-  EXPECT_EQ(0, std::memcmp(c.GetBytesPtr() + 13, "\x03\x00\x00\x00" "abc", 7));
+  EXPECT_EQ(0, std::memcmp(c.GetBytesPtr() + 13,
+                           "\x03\x00\x00\x00"
+                           "abc",
+                           7));
 }
 
 TEST(ByteChunk, ReadsOutsideTheBytesFailAndLeaveTheValue)
@@ -61,12 +64,11 @@ TEST(ByteChunk, GetStrRejectsDamagedLengths)
     const char* name;
   };
   const Case cases[] = {
-    {3, 3, 7, "abc"},        // exact
-    {0, 0, 4, "keep"},       // empty: previous text kept
-    {-1, 8, -1, "keep"},     // negative length
-    {INT_MIN, 8, -1, "keep"},
-    {5, 3, -1, "keep"},      // runs past the end
-    {INT_MAX, 3, -1, "keep"},
+      {3, 3, 7, "abc"},                              // exact
+      {0, 0, 4, "keep"},                             // empty: previous text kept
+      {-1, 8, -1, "keep"},                           // negative length
+      {INT_MIN, 8, -1, "keep"}, {5, 3, -1, "keep"},  // runs past the end
+      {INT_MAX, 3, -1, "keep"},
   };
   for (const Case& k : cases)
   {

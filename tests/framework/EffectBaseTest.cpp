@@ -60,13 +60,9 @@ TEST(EffectBaseChannels, ParsingTheChannelIOString)
     const char* io;
     int nIn, nOut, nPairs;
   } cases[] = {
-    {"1-1 2-2", 2, 2, 2},
-    {"2-2", 2, 2, 1},
-    {"0-2 1-2 2-6", 2, 6, 3},
-    {nullptr, 0, 0, 0},
-    {"", 0, 0, 1},        // one token that does not parse
-    {"x-y 2-2", 2, 2, 2},
-    {"-3--4 1-1", 1, 1, 2},  // negative counts mean none
+      {"1-1 2-2", 2, 2, 2}, {"2-2", 2, 2, 1},       {"0-2 1-2 2-6", 2, 6, 3},
+      {nullptr, 0, 0, 0},   {"", 0, 0, 1},           // one token that does not parse
+      {"x-y 2-2", 2, 2, 2}, {"-3--4 1-1", 1, 1, 2},  // negative counts mean none
   };
   for (const auto& c : cases)
   {
@@ -110,8 +106,8 @@ TEST(EffectBaseChannels, ConnectionsAndLabels)
   fx.SetOutputChannelConnections(1, 10, true);  // clipped at the channel count
   EXPECT_FALSE(fx.IsOutChannelConnected(0));
   EXPECT_TRUE(fx.IsOutChannelConnected(3));
-  fx.SetInputChannelConnections(3, 0, false);    // empty range
-  fx.SetInputChannelConnections(-1, 3, false);   // inverted range
+  fx.SetInputChannelConnections(3, 0, false);   // empty range
+  fx.SetInputChannelConnections(-1, 3, false);  // inverted range
   EXPECT_TRUE(fx.IsInChannelConnected(3));
   EXPECT_FALSE(fx.IsInChannelConnected(5));
   EXPECT_FALSE(fx.IsInChannelConnected(-1));
@@ -238,7 +234,12 @@ TEST(EffectBaseMutex, IsRecursiveAndSerialisesThreads)
   fx.OnActivate(true);
   fx.SetParameterFromGUI(0, 1.0);
   bool otherGotIn = true;
-  std::thread other([&] { otherGotIn = fx.GetMutex().try_lock(); if (otherGotIn) fx.GetMutex().unlock(); });
+  std::thread other(
+      [&]
+      {
+        otherGotIn = fx.GetMutex().try_lock();
+        if (otherGotIn) fx.GetMutex().unlock();
+      });
   other.join();
   EXPECT_FALSE(otherGotIn);
 }

@@ -7,7 +7,8 @@
 #include "TempDir.h"
 #include "TestEffect.h"
 
-namespace {
+namespace
+{
 
 struct Fx : TestEffect
 {
@@ -175,18 +176,43 @@ TEST(FxpFile, DamagedFilesAreRejectedAndChangeNothing)
     bool chunks;
     std::function<std::string(std::string)> damage;
   } cases[] = {
-    {"empty file", false, [](std::string) { return std::string(); }},
-    {"19 bytes", false, [](std::string s) { return s.substr(0, 19); }},
-    {"cut in the header", false, [](std::string s) { return s.substr(0, 40); }},
-    {"cut in the values", false, [](std::string s) { return s.substr(0, 223); }},
-    {"wrong magic", false, [](std::string s) { return Poke(s, 0, 'X'); }},
-    {"wrong format version", false, [](std::string s) { SetBE32(&s, 12, 2); return s; }},
-    {"foreign unique id", false, [](std::string s) { return Poke(s, 19, 'x'); }},
-    {"unknown fx magic", false, [](std::string s) { return Poke(s, 8, 'Q'); }},
-    {"chunk size past the end", true, [](std::string s) { SetBE32(&s, 56, 100000); return s; }},
-    {"negative chunk size", true, [](std::string s) { SetBE32(&s, 56, 0xFFFFFFF0u); return s; }},
-    {"chunk cut in the state", true, [](std::string s) { SetBE32(&s, 56, 200); return s.substr(0, 260); }},
-    {"chunk header only", true, [](std::string s) { SetBE32(&s, 56, 6); return s.substr(0, 66); }},
+      {"empty file", false, [](std::string) { return std::string(); }},
+      {"19 bytes", false, [](std::string s) { return s.substr(0, 19); }},
+      {"cut in the header", false, [](std::string s) { return s.substr(0, 40); }},
+      {"cut in the values", false, [](std::string s) { return s.substr(0, 223); }},
+      {"wrong magic", false, [](std::string s) { return Poke(s, 0, 'X'); }},
+      {"wrong format version", false,
+       [](std::string s)
+       {
+         SetBE32(&s, 12, 2);
+         return s;
+       }},
+      {"foreign unique id", false, [](std::string s) { return Poke(s, 19, 'x'); }},
+      {"unknown fx magic", false, [](std::string s) { return Poke(s, 8, 'Q'); }},
+      {"chunk size past the end", true,
+       [](std::string s)
+       {
+         SetBE32(&s, 56, 100000);
+         return s;
+       }},
+      {"negative chunk size", true,
+       [](std::string s)
+       {
+         SetBE32(&s, 56, 0xFFFFFFF0u);
+         return s;
+       }},
+      {"chunk cut in the state", true,
+       [](std::string s)
+       {
+         SetBE32(&s, 56, 200);
+         return s.substr(0, 260);
+       }},
+      {"chunk header only", true,
+       [](std::string s)
+       {
+         SetBE32(&s, 56, 6);
+         return s.substr(0, 66);
+       }},
   };
   for (const auto& c : cases)
   {
@@ -347,11 +373,26 @@ TEST(FxbFile, BadRecordStopsTheLoadAfterTheGoodOnes)
     const char* what;
     std::function<std::string(std::string)> damage;
   } cases[] = {
-    {"third record with 41 parameters", [](std::string s) { SetBE32(&s, 156 + 2 * 224 + 24, 41); return s; }},
-    {"third record with a wrong magic", [](std::string s) { return Poke(s, 156 + 2 * 224 + 8, 'x'); }},
-    {"third record's format version", [](std::string s) { SetBE32(&s, 156 + 2 * 224 + 12, 7); return s; }},
-    {"cut inside the third record", [](std::string s) { return s.substr(0, 156 + 2 * 224 + 100); }},
-    {"claims 2^31-1 programs", [](std::string s) { SetBE32(&s, 24, 0x7FFFFFFF); return s.substr(0, 156 + 2 * 224); }},
+      {"third record with 41 parameters",
+       [](std::string s)
+       {
+         SetBE32(&s, 156 + 2 * 224 + 24, 41);
+         return s;
+       }},
+      {"third record with a wrong magic", [](std::string s) { return Poke(s, 156 + 2 * 224 + 8, 'x'); }},
+      {"third record's format version",
+       [](std::string s)
+       {
+         SetBE32(&s, 156 + 2 * 224 + 12, 7);
+         return s;
+       }},
+      {"cut inside the third record", [](std::string s) { return s.substr(0, 156 + 2 * 224 + 100); }},
+      {"claims 2^31-1 programs",
+       [](std::string s)
+       {
+         SetBE32(&s, 24, 0x7FFFFFFF);
+         return s.substr(0, 156 + 2 * 224);
+       }},
   };
   for (const auto& c : cases)
   {
@@ -384,15 +425,25 @@ TEST(FxbFile, DamagedHeadersAreRejected)
     bool chunks;
     std::function<std::string(std::string)> damage;
   } cases[] = {
-    {"19 bytes", false, [](std::string s) { return s.substr(0, 19); }},
-    {"no program count", false, [](std::string s) { return s.substr(0, 26); }},
-    {"wrong magic", false, [](std::string s) { return Poke(s, 1, 'x'); }},
-    {"foreign unique id", false, [](std::string s) { return Poke(s, 16, 'r'); }},
-    {"unknown fx magic", false, [](std::string s) { return Poke(s, 10, '?'); }},
-    {"chunk form without chunks", false, [&](std::string) { return goodChunk; }},
-    {"chunk size past the end", true, [](std::string s) { SetBE32(&s, 156, 0x40000000); return s; }},
-    {"chunk cut", true, [](std::string s) { return s.substr(0, 158); }},
-    {"bank chunk cut in an entry", true, [](std::string s) { SetBE32(&s, 156, 400); return s.substr(0, 560); }},
+      {"19 bytes", false, [](std::string s) { return s.substr(0, 19); }},
+      {"no program count", false, [](std::string s) { return s.substr(0, 26); }},
+      {"wrong magic", false, [](std::string s) { return Poke(s, 1, 'x'); }},
+      {"foreign unique id", false, [](std::string s) { return Poke(s, 16, 'r'); }},
+      {"unknown fx magic", false, [](std::string s) { return Poke(s, 10, '?'); }},
+      {"chunk form without chunks", false, [&](std::string) { return goodChunk; }},
+      {"chunk size past the end", true,
+       [](std::string s)
+       {
+         SetBE32(&s, 156, 0x40000000);
+         return s;
+       }},
+      {"chunk cut", true, [](std::string s) { return s.substr(0, 158); }},
+      {"bank chunk cut in an entry", true,
+       [](std::string s)
+       {
+         SetBE32(&s, 156, 400);
+         return s.substr(0, 560);
+       }},
   };
   for (const auto& c : cases)
   {

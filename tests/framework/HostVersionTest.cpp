@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <cctype>
+#include <cstring>
 #include <string>
 
 #include "TestEffect.h"
@@ -16,25 +16,25 @@ TEST(Hosts, LookUpFromProductNames)
     const char* name;
     EHost host;
   } cases[] = {
-    {"REAPER", kHostReaper},
-    {"Cubase LE AI Elements 7", kHostCubase},
-    {"Ableton Live 9", kHostAbletonLive},
-    {"Digital Performer", kHostDigitalPerformer},
-    {"Studio One", kHostUnknown},
-    {"PreSonus Studio One", kHostStudioOne},
-    {"", kHostUnknown},
-    {nullptr, kHostUnknown},
-    {"Nuendo and Cubase", kHostCubase},  // the first fragment in the fixed order wins
-    {"Oliver Audio", kHostAbletonLive},
-    {"Ardour", kHostArdour},
-    {"vstmanlib", kHostVSTScanner},
-    {"Fruity Wrapper", kHostFL},
-    {"Adobe Audition", kHostAudition},
-    {"SAWStudio", kHostSAWStudio},
-    {"VST3PluginTestHost", kHostVST3TestHost},
-    {"Pro Tools", kHostUnknown},
-    {"ProTools", kHostProTools},
-    {"Standalone", kHostStandalone},
+      {"REAPER", kHostReaper},
+      {"Cubase LE AI Elements 7", kHostCubase},
+      {"Ableton Live 9", kHostAbletonLive},
+      {"Digital Performer", kHostDigitalPerformer},
+      {"Studio One", kHostUnknown},
+      {"PreSonus Studio One", kHostStudioOne},
+      {"", kHostUnknown},
+      {nullptr, kHostUnknown},
+      {"Nuendo and Cubase", kHostCubase},  // the first fragment in the fixed order wins
+      {"Oliver Audio", kHostAbletonLive},
+      {"Ardour", kHostArdour},
+      {"vstmanlib", kHostVSTScanner},
+      {"Fruity Wrapper", kHostFL},
+      {"Adobe Audition", kHostAudition},
+      {"SAWStudio", kHostSAWStudio},
+      {"VST3PluginTestHost", kHostVST3TestHost},
+      {"Pro Tools", kHostUnknown},
+      {"ProTools", kHostProTools},
+      {"Standalone", kHostStandalone},
   };
   for (const auto& c : cases) EXPECT_EQ(LookUpHost(c.name), c.host) << (c.name ? c.name : "null");
 
@@ -49,8 +49,9 @@ TEST(Hosts, DisplayNames)
   {
     int host;
     const char* name;
-  } cases[] = {{12, "Unknown"}, {5, "Sonar"}, {99, "Unknown"}, {-1, "Unknown"}, {0, "Unknown"},
-               {7, "FLStudio"}, {23, "DigitalPerformer"}, {27, "VST3PluginTestHost"}, {28, "Ardour"}};
+  } cases[] = {{12, "Unknown"}, {5, "Sonar"},    {99, "Unknown"},          {-1, "Unknown"},
+               {0, "Unknown"},  {7, "FLStudio"}, {23, "DigitalPerformer"}, {27, "VST3PluginTestHost"},
+               {28, "Ardour"}};
   for (const auto& c : cases)
   {
     char name[kMaxHostNameLen];
@@ -127,7 +128,7 @@ TEST(LogUtilities, Timestamps)
   for (size_t i = 0; i < shape.size(); ++i)
   {
     const char c = now[i];
-    const bool ok = shape[i] == 'd' ? std::isdigit(static_cast<unsigned char>(c)) != 0
+    const bool ok = shape[i] == 'd'   ? std::isdigit(static_cast<unsigned char>(c)) != 0
                     : shape[i] == 's' ? (c == '+' || c == '-')
                                       : c == shape[i];
     EXPECT_TRUE(ok) << now << " at " << i;

@@ -46,7 +46,8 @@ TEST(IParamInit, PrecisionFollowsTheStep)
   {
     double step;
     int precision;
-  } cases[] = {{1.0, 0}, {2.0, 0}, {0.5, 1}, {0.25, 2}, {0.001, 3}, {0.01, 2}, {0.0001, 4}, {1e-5, 5}, {1e-7, 6}, {1.0 / 3.0, 6}};
+  } cases[] = {{1.0, 0},  {2.0, 0},    {0.5, 1},  {0.25, 2}, {0.001, 3},
+               {0.01, 2}, {0.0001, 4}, {1e-5, 5}, {1e-7, 6}, {1.0 / 3.0, 6}};
   for (const auto& c : cases)
   {
     IParam p;
@@ -164,19 +165,13 @@ TEST(IParamDisplay, TextsForValues)
     bool withText;
     const char* expected;
   } cases[] = {
-    {&b, 1.0, false, true, "on"},
-    {&b, 0.0, false, true, "off"},
-    {&b, 1.0, false, false, "1"},
-    {&i, -0.7, false, true, "0"},  // truncation toward zero
-    {&i, 3.9, false, true, "3"},
-    {&i, 0.5, true, true, "0"},    // normalised 0.5 of -10..10
-    {&d, 0.5, false, true, "0.500"},
-    {&d, 0.12345, false, true, "0.123"},
-    {&d, 0.0006, false, true, "0.001"},
-    {&e, 1.0, false, true, "saw"},  // first record wins
-    {&e, 2.0, false, true, "2"},
-    {&i, 1e30, false, true, "2147483647"},
-    {&i, std::nan(""), false, true, "0"},
+      {&b, 1.0, false, true, "on"},         {&b, 0.0, false, true, "off"},
+      {&b, 1.0, false, false, "1"},         {&i, -0.7, false, true, "0"},  // truncation toward zero
+      {&i, 3.9, false, true, "3"},          {&i, 0.5, true, true, "0"},    // normalised 0.5 of -10..10
+      {&d, 0.5, false, true, "0.500"},      {&d, 0.12345, false, true, "0.123"},
+      {&d, 0.0006, false, true, "0.001"},   {&e, 1.0, false, true, "saw"},  // first record wins
+      {&e, 2.0, false, true, "2"},          {&i, 1e30, false, true, "2147483647"},
+      {&i, std::nan(""), false, true, "0"},
   };
   for (const auto& c : cases)
   {

@@ -11,7 +11,8 @@
 #include "framework/Base64.h"
 #include "framework/Versions.h"
 
-namespace {
+namespace
+{
 
 struct Fx : TestEffect
 {
@@ -156,9 +157,8 @@ TEST(State, CompareState)
   {
     double value;
     bool equal;
-  } cases[] = {{static_cast<double>(1e-5f), true},
-               {static_cast<double>(std::nextafter(1e-5f, 1.0f)), false},
-               {0.0, true}};
+  } cases[] = {
+      {static_cast<double>(1e-5f), true}, {static_cast<double>(std::nextafter(1e-5f, 1.0f)), false}, {0.0, true}};
   for (const auto& c : cases)
   {
     one.GetParam(0)->Set(c.value);
@@ -186,10 +186,10 @@ TEST(Presets, MakingPresets)
     const char* name;
     double values[4];
   } expected[] = {
-    {0, "All", {1, 7, 2, 0.25}},
-    {1, "Named", {0, 9, 0, 0.75}},
-    {2, "Sentinel", {0, 3, 0, 0.5}},
-    {3, "BadIndex", {0, 3, 0, 0.5}},
+      {0, "All", {1, 7, 2, 0.25}},
+      {1, "Named", {0, 9, 0, 0.75}},
+      {2, "Sentinel", {0, 3, 0, 0.5}},
+      {3, "BadIndex", {0, 3, 0, 0.5}},
   };
   for (const auto& e : expected)
   {
@@ -229,7 +229,13 @@ TEST(Presets, Base64RoundTripsEveryTailLength)
   {
     const char* bytes;
     const char* text;
-  } cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
+  } cases[] = {{"", ""},
+               {"f", "Zg=="},
+               {"fo", "Zm8="},
+               {"foo", "Zm9v"},
+               {"foob", "Zm9vYg=="},
+               {"fooba", "Zm9vYmE="},
+               {"foobar", "Zm9vYmFy"}};
   for (const auto& c : cases)
   {
     const int n = static_cast<int>(std::strlen(c.bytes));
@@ -324,7 +330,10 @@ TEST(Bank, EntryLayout)
   ByteChunk b2;
   small.SerializePresets(&b2);
   EXPECT_EQ(b2.Size(), 4 + 1 + 1 + 8 + 4 + 5 + 1);
-  EXPECT_EQ(0, std::memcmp(b2.GetBytesPtr() + 14, "\x05\x00\x00\x00" "empty\x00", 10));
+  EXPECT_EQ(0, std::memcmp(b2.GetBytesPtr() + 14,
+                           "\x05\x00\x00\x00"
+                           "empty\x00",
+                           10));
 }
 
 TEST(Bank, RoundTripThroughAnotherInstance)
@@ -380,12 +389,22 @@ TEST(Bank, DamagedBanksFailAndLeaveConsistentPresets)
     std::function<void(ByteChunk*)> damage;
   };
   const Case cases[] = {
-    {"cut inside the second entry's state", [&](ByteChunk* c) { c->Resize(firstEntry + 4 + 8 + 1 + 100); }},
-    {"cut inside the second name", [&](ByteChunk* c) { c->Resize(firstEntry + 6); }},
-    {"cut before the flag", [&](ByteChunk* c) { c->Resize(firstEntry + 4 + 8); }},
-    {"negative name length", [&](ByteChunk* c) { const int32_t n = -20; std::memcpy(c->GetBytesPtr() + firstEntry, &n, 4); }},
-    {"name length past the end", [&](ByteChunk* c) { const int32_t n = 0x7fffff00; std::memcpy(c->GetBytesPtr() + firstEntry, &n, 4); }},
-    {"empty", [&](ByteChunk* c) { c->Clear(); }},
+      {"cut inside the second entry's state", [&](ByteChunk* c) { c->Resize(firstEntry + 4 + 8 + 1 + 100); }},
+      {"cut inside the second name", [&](ByteChunk* c) { c->Resize(firstEntry + 6); }},
+      {"cut before the flag", [&](ByteChunk* c) { c->Resize(firstEntry + 4 + 8); }},
+      {"negative name length",
+       [&](ByteChunk* c)
+       {
+         const int32_t n = -20;
+         std::memcpy(c->GetBytesPtr() + firstEntry, &n, 4);
+       }},
+      {"name length past the end",
+       [&](ByteChunk* c)
+       {
+         const int32_t n = 0x7fffff00;
+         std::memcpy(c->GetBytesPtr() + firstEntry, &n, 4);
+       }},
+      {"empty", [&](ByteChunk* c) { c->Clear(); }},
   };
   for (const Case& k : cases)
   {

@@ -4,13 +4,15 @@
 
 #include "TestEffect.h"
 
-namespace {
+namespace
+{
 
 // Host-side buffers of one block: n channels of frames samples.
 template <class T>
 struct HostBuffers
 {
-  HostBuffers(int nChannels, int frames) : data(static_cast<size_t>(nChannels), std::vector<T>(static_cast<size_t>(frames)))
+  HostBuffers(int nChannels, int frames)
+      : data(static_cast<size_t>(nChannels), std::vector<T>(static_cast<size_t>(frames)))
   {
     for (auto& ch : data) ptrs.push_back(ch.data());
   }
@@ -24,7 +26,8 @@ void FillRamp(HostBuffers<T>* b, int seed)
 {
   for (size_t c = 0; c < b->data.size(); ++c)
     for (size_t s = 0; s < b->data[c].size(); ++s)
-      b->data[c][s] = static_cast<T>(0.001 * static_cast<double>(seed + 1) * static_cast<double>(s + 1) - 0.3 * static_cast<double>(c));
+      b->data[c][s] = static_cast<T>(0.001 * static_cast<double>(seed + 1) * static_cast<double>(s + 1) -
+                                     0.3 * static_cast<double>(c));
 }
 
 TestEffect* Connected(TestEffect* fx, int blockSize)

@@ -14,10 +14,9 @@ constexpr int kTestMfrID = 0x56617A61;     // 'Vaza'
 class TestEffect : public IEffectBase
 {
 public:
-  explicit TestEffect(int nParams = 42, const char* channelIO = "1-1 2-2", int nPresets = 30,
-                      bool doesChunks = false)
-    : IEffectBase(nParams, channelIO, nPresets, "Quorvel", "", "Havrik", 0x10001, kTestUniqueID,
-                  kTestMfrID, 0, true, doesChunks, false, kAPIVST2)
+  explicit TestEffect(int nParams = 42, const char* channelIO = "1-1 2-2", int nPresets = 30, bool doesChunks = false)
+      : IEffectBase(nParams, channelIO, nPresets, "Quorvel", "", "Havrik", 0x10001, kTestUniqueID, kTestMfrID, 0, true,
+                    doesChunks, false, kAPIVST2)
   {
   }
 
@@ -30,9 +29,15 @@ public:
       IParam* p = GetParam(i);
       switch (i % 4)
       {
-        case 0: p->InitDouble("Level", 0.5, 0.0, 1.0, 0.001, "", "", 2.0); break;
-        case 1: p->InitInt("Steps", 4, 2, 16); break;
-        case 2: p->InitBool("Switch", i % 8 == 2); break;
+        case 0:
+          p->InitDouble("Level", 0.5, 0.0, 1.0, 0.001, "", "", 2.0);
+          break;
+        case 1:
+          p->InitInt("Steps", 4, 2, 16);
+          break;
+        case 2:
+          p->InitBool("Switch", i % 8 == 2);
+          break;
         default:
           p->InitEnum("Mode", 1, 3);
           p->SetDisplayText(0, "low");
@@ -64,15 +69,19 @@ public:
   {
     switch (i % 4)
     {
-      case 0: return ((k * 7 + i) % 100) / 100.0;
-      case 1: return 2 + (k + i) % 15;
-      case 2: return (k + i) % 2;
-      default: return (k + i) % 3;
+      case 0:
+        return ((k * 7 + i) % 100) / 100.0;
+      case 1:
+        return 2 + (k + i) % 15;
+      case 2:
+        return (k + i) % 2;
+      default:
+        return (k + i) % 3;
     }
   }
 
   // ---- recorded calls ----
-  std::vector<int> mChanges;                       // OnParamChange indices
+  std::vector<int> mChanges;                      // OnParamChange indices
   std::vector<std::pair<int, double>> mInformed;  // InformHostOfParamChange
   int mProgramChanges = 0;
   int mPresetsChanged = 0;

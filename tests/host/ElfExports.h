@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-namespace qvtest {
+namespace qvtest
+{
 
 // False, with *error set, if the file is not a readable 64-bit ELF object.
-bool DefinedDynamicSymbols(const std::string& path, std::vector<std::string>* names,
-                           std::string* error);
+bool DefinedDynamicSymbols(const std::string& path, std::vector<std::string>* names, std::string* error);
 
 }  // namespace qvtest

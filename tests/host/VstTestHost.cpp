@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
-namespace qvtest {
+namespace qvtest
+{
 
-namespace {
+namespace
+{
 
 // The instance being created: the record's user field is not set yet while
 // VSTPluginMain runs, so a plug-in that asks its host something during
@@ -20,30 +22,36 @@ constexpr int32_t kValidityBits = 0xFF00;
 
 }  // namespace
 
-VstTestHost::VstTestHost() {
+VstTestHost::VstTestHost()
+{
   std::memset(&mTime, 0, sizeof(mTime));
   mTime = MakeTime(120.0, 4, 4);
   std::memset(&mTimeAnswer, 0, sizeof(mTimeAnswer));
 }
 
-VstTestHost::~VstTestHost() {
+VstTestHost::~VstTestHost()
+{
   Close();
   if (mModule) dlclose(mModule);
 }
 
-bool VstTestHost::Load(const std::string& path, const char* entrySymbol) {
-  if (mModule || mEffect) {
+bool VstTestHost::Load(const std::string& path, const char* entrySymbol)
+{
+  if (mModule || mEffect)
+  {
     mError = "this host already holds a plug-in";
     return false;
   }
   mModule = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!mModule) {
+  if (!mModule)
+  {
     const char* e = dlerror();
     mError = std::string("dlopen failed: ") + (e ? e : "unknown error");
     return false;
   }
   void* sym = dlsym(mModule, entrySymbol);
-  if (!sym) {
+  if (!sym)
+  {
     mError = std::string("no entry symbol ") + entrySymbol;
     return false;
   }
@@ -51,11 +59,13 @@ bool VstTestHost::Load(const std::string& path, const char* entrySymbol) {
   tLoadingHost = this;
   AEffect* effect = entry(&VstTestHost::HostCallback);
   tLoadingHost = nullptr;
-  if (!effect) {
+  if (!effect)
+  {
     mError = "the entry point returned no effect record";
     return false;
   }
-  if (effect->magic != kEffectMagic) {
+  if (effect->magic != kEffectMagic)
+  {
     mError = "the effect record has a wrong magic number";
     return false;
   }
@@ -64,26 +74,30 @@ bool VstTestHost::Load(const std::string& path, const char* entrySymbol) {
   return true;
 }
 
-intptr_t VstTestHost::Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
+intptr_t VstTestHost::Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
+{
   if (!mEffect) return 0;
   return mEffect->dispatcher(mEffect, opcode, index, value, ptr, opt);
 }
 
-void VstTestHost::Close() {
+void VstTestHost::Close()
+{
   if (!mEffect) return;
   AEffect* e = mEffect;
   mEffect = nullptr;
   e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
 }
 
-void VstTestHost::Start(float rate, int32_t blockSize) {
+void VstTestHost::Start(float rate, int32_t blockSize)
+{
   Open();
   SetSampleRate(rate);
   SetBlockSize(blockSize);
   Resume();
 }
 
-std::string VstTestHost::TextQuery(int32_t opcode, int32_t index, int bufferSize, intptr_t* result) {
+std::string VstTestHost::TextQuery(int32_t opcode, int32_t index, int bufferSize, intptr_t* result)
+{
   mTextOverrun = false;
   if (bufferSize < 1) bufferSize = 1;
   std::vector<unsigned char> buf(static_cast<size_t>(bufferSize) + kGuardBytes, kGuard);
@@ -91,40 +105,48 @@ std::string VstTestHost::TextQuery(int32_t opcode, int32_t index, int bufferSize
   intptr_t r = Dispatch(opcode, index, 0, buf.data());
   if (result) *result = r;
   const unsigned char* end = buf.data() + bufferSize;
-  const bool guardIntact =
-      std::all_of(end, end + kGuardBytes, [](unsigned char c) { return c == kGuard; });
+  const bool guardIntact = std::all_of(end, end + kGuardBytes, [](unsigned char c) { return c == kGuard; });
   const void* nul = std::memchr(buf.data(), 0, static_cast<size_t>(bufferSize));
   mTextOverrun = !guardIntact || nul == nullptr;
   size_t len = nul ? static_cast<const unsigned char*>(nul) - buf.data() : static_cast<size_t>(bufferSize);
   return std::string(reinterpret_cast<const char*>(buf.data()), len);
 }
 
-std::string VstTestHost::ParamName(int idx, int bufferSize) {
+std::string VstTestHost::ParamName(int idx, int bufferSize)
+{
   return TextQuery(effGetParamName, idx, bufferSize);
 }
-std::string VstTestHost::ParamLabel(int idx, int bufferSize) {
+std::string VstTestHost::ParamLabel(int idx, int bufferSize)
+{
   return TextQuery(effGetParamLabel, idx, bufferSize);
 }
-std::string VstTestHost::ParamDisplay(int idx, int bufferSize) {
+std::string VstTestHost::ParamDisplay(int idx, int bufferSize)
+{
   return TextQuery(effGetParamDisplay, idx, bufferSize);
 }
-std::string VstTestHost::ProgramName(int bufferSize) {
+std::string VstTestHost::ProgramName(int bufferSize)
+{
   return TextQuery(effGetProgramName, 0, bufferSize);
 }
-std::string VstTestHost::ProgramNameIndexed(int idx, intptr_t* result, int bufferSize) {
+std::string VstTestHost::ProgramNameIndexed(int idx, intptr_t* result, int bufferSize)
+{
   return TextQuery(effGetProgramNameIndexed, idx, bufferSize, result);
 }
-std::string VstTestHost::EffectName(int bufferSize) {
+std::string VstTestHost::EffectName(int bufferSize)
+{
   return TextQuery(effGetEffectName, 0, bufferSize);
 }
-std::string VstTestHost::VendorString(int bufferSize) {
+std::string VstTestHost::VendorString(int bufferSize)
+{
   return TextQuery(effGetVendorString, 0, bufferSize);
 }
-std::string VstTestHost::ProductString(int bufferSize) {
+std::string VstTestHost::ProductString(int bufferSize)
+{
   return TextQuery(effGetProductString, 0, bufferSize);
 }
 
-std::vector<uint8_t> VstTestHost::GetChunk(bool program) {
+std::vector<uint8_t> VstTestHost::GetChunk(bool program)
+{
   void* data = nullptr;
   intptr_t size = Dispatch(effGetChunk, program ? 1 : 0, 0, &data);
   if (size <= 0 || !data) return {};
@@ -132,38 +154,46 @@ std::vector<uint8_t> VstTestHost::GetChunk(bool program) {
   return std::vector<uint8_t>(p, p + size);
 }
 
-intptr_t VstTestHost::SetChunk(bool program, const std::vector<uint8_t>& bytes) {
+intptr_t VstTestHost::SetChunk(bool program, const std::vector<uint8_t>& bytes)
+{
   // A copy, so the plug-in cannot rely on the test's vector staying alive.
   std::vector<uint8_t> copy(bytes);
   return Dispatch(effSetChunk, program ? 1 : 0, static_cast<intptr_t>(copy.size()),
                   copy.empty() ? nullptr : copy.data());
 }
 
-void VstTestHost::ProcessReplacing(AudioBuffers<float>& in, AudioBuffers<float>& out) {
+void VstTestHost::ProcessReplacing(AudioBuffers<float>& in, AudioBuffers<float>& out)
+{
   ProcessReplacing(in, out, in.Frames());
 }
 
-void VstTestHost::ProcessAccumulating(AudioBuffers<float>& in, AudioBuffers<float>& out) {
+void VstTestHost::ProcessAccumulating(AudioBuffers<float>& in, AudioBuffers<float>& out)
+{
   ProcessAccumulating(in, out, in.Frames());
 }
 
-void VstTestHost::ProcessDouble(AudioBuffers<double>& in, AudioBuffers<double>& out) {
+void VstTestHost::ProcessDouble(AudioBuffers<double>& in, AudioBuffers<double>& out)
+{
   ProcessDouble(in, out, in.Frames());
 }
 
-void VstTestHost::ProcessReplacing(AudioBuffers<float>& in, AudioBuffers<float>& out, int32_t frames) {
+void VstTestHost::ProcessReplacing(AudioBuffers<float>& in, AudioBuffers<float>& out, int32_t frames)
+{
   if (mEffect) mEffect->processReplacing(mEffect, in.Pointers(), out.Pointers(), frames);
 }
 
-void VstTestHost::ProcessAccumulating(AudioBuffers<float>& in, AudioBuffers<float>& out, int32_t frames) {
+void VstTestHost::ProcessAccumulating(AudioBuffers<float>& in, AudioBuffers<float>& out, int32_t frames)
+{
   if (mEffect) mEffect->process(mEffect, in.Pointers(), out.Pointers(), frames);
 }
 
-void VstTestHost::ProcessDouble(AudioBuffers<double>& in, AudioBuffers<double>& out, int32_t frames) {
+void VstTestHost::ProcessDouble(AudioBuffers<double>& in, AudioBuffers<double>& out, int32_t frames)
+{
   if (mEffect) mEffect->processDoubleReplacing(mEffect, in.Pointers(), out.Pointers(), frames);
 }
 
-intptr_t VstTestHost::SendMidi(int32_t deltaFrames, uint8_t status, uint8_t data1, uint8_t data2) {
+intptr_t VstTestHost::SendMidi(int32_t deltaFrames, uint8_t status, uint8_t data1, uint8_t data2)
+{
   VstMidiEvent ev;
   std::memset(&ev, 0, sizeof(ev));
   ev.type = kVstMidiType;
@@ -175,7 +205,8 @@ intptr_t VstTestHost::SendMidi(int32_t deltaFrames, uint8_t status, uint8_t data
   return SendEvents({reinterpret_cast<VstEvent*>(&ev)});
 }
 
-intptr_t VstTestHost::SendEvents(const std::vector<VstEvent*>& events) {
+intptr_t VstTestHost::SendEvents(const std::vector<VstEvent*>& events)
+{
   // The list is variable-length: header, then numEvents pointers.
   const size_t n = events.size();
   const size_t bytes = offsetof(VstEvents, events) + std::max<size_t>(n, 2) * sizeof(VstEvent*);
@@ -187,24 +218,27 @@ intptr_t VstTestHost::SendEvents(const std::vector<VstEvent*>& events) {
   return Dispatch(effProcessEvents, 0, 0, list);
 }
 
-void VstTestHost::SetTime(const VstTimeInfo& t) {
+void VstTestHost::SetTime(const VstTimeInfo& t)
+{
   std::lock_guard<std::mutex> g(mLock);
   mTime = t;
   mHasTime = true;
 }
 
-void VstTestHost::SetNoTime() {
+void VstTestHost::SetNoTime()
+{
   std::lock_guard<std::mutex> g(mLock);
   mHasTime = false;
 }
 
-void VstTestHost::SetTimeMaskAware(bool on) {
+void VstTestHost::SetTimeMaskAware(bool on)
+{
   std::lock_guard<std::mutex> g(mLock);
   mTimeMaskAware = on;
 }
 
-VstTimeInfo VstTestHost::MakeTime(double tempo, int num, int denom, double samplePos, double ppqPos,
-                                  double sampleRate) {
+VstTimeInfo VstTestHost::MakeTime(double tempo, int num, int denom, double samplePos, double ppqPos, double sampleRate)
+{
   VstTimeInfo t;
   std::memset(&t, 0, sizeof(t));
   t.samplePos = samplePos;
@@ -217,63 +251,75 @@ VstTimeInfo VstTestHost::MakeTime(double tempo, int num, int denom, double sampl
   return t;
 }
 
-void VstTestHost::SetProductString(const std::string& s) {
+void VstTestHost::SetProductString(const std::string& s)
+{
   std::lock_guard<std::mutex> g(mLock);
   mProduct = s;
 }
 
-void VstTestHost::SetVendorVersion(intptr_t v) {
+void VstTestHost::SetVendorVersion(intptr_t v)
+{
   std::lock_guard<std::mutex> g(mLock);
   mVendorVersion = v;
 }
 
-void VstTestHost::SetProcessLevel(intptr_t level) {
+void VstTestHost::SetProcessLevel(intptr_t level)
+{
   std::lock_guard<std::mutex> g(mLock);
   mProcessLevel = level;
 }
 
-void VstTestHost::SetAcceptEvents(bool accept) {
+void VstTestHost::SetAcceptEvents(bool accept)
+{
   std::lock_guard<std::mutex> g(mLock);
   mAcceptEvents = accept;
 }
 
-void VstTestHost::SetRecording(bool on) {
+void VstTestHost::SetRecording(bool on)
+{
   std::lock_guard<std::mutex> g(mLock);
   mRecording = on;
 }
 
-std::vector<HostCall> VstTestHost::Calls() const {
+std::vector<HostCall> VstTestHost::Calls() const
+{
   std::lock_guard<std::mutex> g(mLock);
   return mCalls;
 }
 
-int VstTestHost::CountCalls(int32_t opcode) const {
+int VstTestHost::CountCalls(int32_t opcode) const
+{
   std::lock_guard<std::mutex> g(mLock);
-  return static_cast<int>(std::count_if(mCalls.begin(), mCalls.end(),
-                                        [opcode](const HostCall& c) { return c.opcode == opcode; }));
+  return static_cast<int>(
+      std::count_if(mCalls.begin(), mCalls.end(), [opcode](const HostCall& c) { return c.opcode == opcode; }));
 }
 
-std::vector<intptr_t> VstTestHost::TimeRequestMasks() const {
+std::vector<intptr_t> VstTestHost::TimeRequestMasks() const
+{
   std::lock_guard<std::mutex> g(mLock);
   return mTimeMasks;
 }
 
-std::vector<AutomationCall> VstTestHost::Automation() const {
+std::vector<AutomationCall> VstTestHost::Automation() const
+{
   std::lock_guard<std::mutex> g(mLock);
   return mAutomation;
 }
 
-std::vector<EditNotice> VstTestHost::EditNotices() const {
+std::vector<EditNotice> VstTestHost::EditNotices() const
+{
   std::lock_guard<std::mutex> g(mLock);
   return mEdits;
 }
 
-std::vector<SentEvent> VstTestHost::SentEvents() const {
+std::vector<SentEvent> VstTestHost::SentEvents() const
+{
   std::lock_guard<std::mutex> g(mLock);
   return mSent;
 }
 
-void VstTestHost::ClearRecords() {
+void VstTestHost::ClearRecords()
+{
   std::lock_guard<std::mutex> g(mLock);
   mCalls.clear();
   mTimeMasks.clear();
@@ -282,17 +328,19 @@ void VstTestHost::ClearRecords() {
   mSent.clear();
 }
 
-intptr_t VstTestHost::HostCallback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
-                                   void* ptr, float opt) {
+intptr_t VstTestHost::HostCallback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
+{
   VstTestHost* host = effect && effect->user ? static_cast<VstTestHost*>(effect->user) : tLoadingHost;
   if (!host) return opcode == audioMasterVersion ? kHostVstVersion : 0;
   return host->Answer(opcode, index, value, ptr, opt);
 }
 
-intptr_t VstTestHost::Answer(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
+intptr_t VstTestHost::Answer(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
+{
   std::lock_guard<std::mutex> g(mLock);
   if (mRecording) mCalls.push_back(HostCall{opcode, index, value, ptr != nullptr, opt});
-  switch (opcode) {
+  switch (opcode)
+  {
     case audioMasterVersion:
       return kHostVstVersion;
     case audioMasterAutomate:
@@ -304,29 +352,35 @@ intptr_t VstTestHost::Answer(int32_t opcode, int32_t index, intptr_t value, void
     case audioMasterEndEdit:
       if (mRecording) mEdits.push_back(EditNotice{index, false});
       return 0;
-    case audioMasterGetTime: {
+    case audioMasterGetTime:
+    {
       if (mRecording) mTimeMasks.push_back(value);
       if (!mHasTime) return 0;
       mTimeAnswer = mTime;
       if (mTimeMaskAware)
-        mTimeAnswer.flags = (mTime.flags & ~kValidityBits) |
-                            (mTime.flags & kValidityBits & static_cast<int32_t>(value));
+        mTimeAnswer.flags =
+            (mTime.flags & ~kValidityBits) | (mTime.flags & kValidityBits & static_cast<int32_t>(value));
       return reinterpret_cast<intptr_t>(&mTimeAnswer);
     }
-    case audioMasterProcessEvents: {
+    case audioMasterProcessEvents:
+    {
       const VstEvents* list = static_cast<const VstEvents*>(ptr);
       if (!list) return 0;
-      for (int32_t i = 0; mRecording && i < list->numEvents; ++i) {
+      for (int32_t i = 0; mRecording && i < list->numEvents; ++i)
+      {
         const VstEvent* e = list->events[i];
         if (!e) continue;
         SentEvent s;
         s.type = e->type;
         s.byteSize = e->byteSize;
         s.deltaFrames = e->deltaFrames;
-        if (e->type == kVstMidiType) {
+        if (e->type == kVstMidiType)
+        {
           const VstMidiEvent* m = reinterpret_cast<const VstMidiEvent*>(e);
           for (int k = 0; k < 4; ++k) s.midi[k] = static_cast<uint8_t>(m->midiData[k]);
-        } else if (e->type == kVstSysExType) {
+        }
+        else if (e->type == kVstSysExType)
+        {
           const VstMidiSysexEvent* x = reinterpret_cast<const VstMidiSysexEvent*>(e);
           s.dumpBytes = x->dumpBytes;
           if (x->sysexDump && x->dumpBytes > 0)
@@ -339,7 +393,8 @@ intptr_t VstTestHost::Answer(int32_t opcode, int32_t index, intptr_t value, void
     }
     case audioMasterGetCurrentProcessLevel:
       return mProcessLevel;
-    case audioMasterGetProductString: {
+    case audioMasterGetProductString:
+    {
       // The nominal size of a product string, whatever the plug-in passed.
       if (!ptr) return 0;
       char* out = static_cast<char*>(ptr);

@@ -45,25 +45,30 @@
 
 #include "framework/vst2/vst2_abi.h"
 
-namespace qvtest {
+namespace qvtest
+{
 
 // Channel-major sample storage with the pointer array a host hands over.
 template <typename T>
-class AudioBuffers {
- public:
+class AudioBuffers
+{
+public:
   AudioBuffers(int channels = 0, int frames = 0) { Resize(channels, frames); }
   AudioBuffers(const AudioBuffers& o) : mData(o.mData) { Rebind(); }
-  AudioBuffers& operator=(const AudioBuffers& o) {
+  AudioBuffers& operator=(const AudioBuffers& o)
+  {
     mData = o.mData;
     Rebind();
     return *this;
   }
 
-  void Resize(int channels, int frames) {
+  void Resize(int channels, int frames)
+  {
     mData.assign(channels < 0 ? 0 : channels, std::vector<T>(frames < 0 ? 0 : frames, T(0)));
     Rebind();
   }
-  void Fill(T v) {
+  void Fill(T v)
+  {
     for (auto& c : mData) c.assign(c.size(), v);
   }
   int Channels() const { return static_cast<int>(mData.size()); }
@@ -72,8 +77,9 @@ class AudioBuffers {
   const std::vector<T>& operator[](int ch) const { return mData[ch]; }
   T** Pointers() { return mPtrs.data(); }
 
- private:
-  void Rebind() {
+private:
+  void Rebind()
+  {
     mPtrs.clear();
     for (auto& c : mData) mPtrs.push_back(c.data());
   }
@@ -82,28 +88,32 @@ class AudioBuffers {
 };
 
 // One event the plug-in sent with audioMasterProcessEvents, copied at the call.
-struct SentEvent {
+struct SentEvent
+{
   int32_t type = 0;
   int32_t byteSize = 0;
   int32_t deltaFrames = 0;
-  uint8_t midi[4] = {0, 0, 0, 0};    // type 1
-  std::vector<uint8_t> sysex;        // type 6 (empty when the dump was null)
-  int32_t dumpBytes = 0;             // type 6, as the plug-in declared it
+  uint8_t midi[4] = {0, 0, 0, 0};  // type 1
+  std::vector<uint8_t> sysex;      // type 6 (empty when the dump was null)
+  int32_t dumpBytes = 0;           // type 6, as the plug-in declared it
 };
 
-struct AutomationCall {
+struct AutomationCall
+{
   int32_t index;
   float value;
 };
 
 // begin = true for audioMasterBeginEdit, false for audioMasterEndEdit.
-struct EditNotice {
+struct EditNotice
+{
   int32_t index;
   bool begin;
 };
 
 // Every host-callback call, in order, with its raw arguments.
-struct HostCall {
+struct HostCall
+{
   int32_t opcode;
   int32_t index;
   intptr_t value;
@@ -111,8 +121,9 @@ struct HostCall {
   float opt;
 };
 
-class VstTestHost {
- public:
+class VstTestHost
+{
+public:
   VstTestHost();
   ~VstTestHost();
   VstTestHost(const VstTestHost&) = delete;
@@ -127,8 +138,7 @@ class VstTestHost {
   bool IsLoaded() const { return mEffect != nullptr; }
 
   // Raw dispatcher call.
-  intptr_t Dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
-                    float opt = 0.0f);
+  intptr_t Dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f);
 
   // Lifecycle helpers.
   intptr_t Open() { return Dispatch(effOpen); }
@@ -194,12 +204,12 @@ class VstTestHost {
   // ask for out of the answer's flags; transport bits are always kept. Default on.
   void SetTimeMaskAware(bool on);
   // A record with tempo, sample rate and time signature valid, transport stopped.
-  static VstTimeInfo MakeTime(double tempo, int num, int denom, double samplePos = 0.0,
-                              double ppqPos = 0.0, double sampleRate = 44100.0);
+  static VstTimeInfo MakeTime(double tempo, int num, int denom, double samplePos = 0.0, double ppqPos = 0.0,
+                              double sampleRate = 44100.0);
   void SetProductString(const std::string& s);  // audioMasterGetProductString
-  void SetVendorVersion(intptr_t v);             // audioMasterGetVendorVersion
-  void SetProcessLevel(intptr_t level);          // audioMasterGetCurrentProcessLevel
-  void SetAcceptEvents(bool accept);             // audioMasterProcessEvents answer 1 or 0
+  void SetVendorVersion(intptr_t v);            // audioMasterGetVendorVersion
+  void SetProcessLevel(intptr_t level);         // audioMasterGetCurrentProcessLevel
+  void SetAcceptEvents(bool accept);            // audioMasterProcessEvents answer 1 or 0
   // Off: the callback answers but records nothing (benchmarks, long runs).
   void SetRecording(bool on);
   static constexpr intptr_t kHostVstVersion = 2400;  // audioMasterVersion
@@ -214,9 +224,8 @@ class VstTestHost {
   int DisplayUpdates() const { return CountCalls(audioMasterUpdateDisplay); }
   void ClearRecords();
 
- private:
-  static intptr_t HostCallback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
-                               void* ptr, float opt);
+private:
+  static intptr_t HostCallback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
   intptr_t Answer(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
   std::string TextQuery(int32_t opcode, int32_t index, int bufferSize, intptr_t* result = nullptr);
 

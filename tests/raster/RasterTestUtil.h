@@ -5,11 +5,18 @@
 
 #include "framework/raster/RAS_Bitmap.h"
 
-namespace rastertest {
+namespace rastertest
+{
 
-inline RAS_Pixel argb(int a, int r, int g, int b) { return RAS_MakePixel(a, r, g, b); }
+inline RAS_Pixel argb(int a, int r, int g, int b)
+{
+  return RAS_MakePixel(a, r, g, b);
+}
 
-inline RAS_Pixel& at(RAS_IBitmap& bmp, int x, int y) { return RAS_RowPtr(&bmp, y)[x]; }
+inline RAS_Pixel& at(RAS_IBitmap& bmp, int x, int y)
+{
+  return RAS_RowPtr(&bmp, y)[x];
+}
 
 inline void fill(RAS_IBitmap& bmp, RAS_Pixel p)
 {
@@ -18,7 +25,10 @@ inline void fill(RAS_IBitmap& bmp, RAS_Pixel p)
 }
 
 // A pixel that tells its own position: (255, x, y, 7).
-inline RAS_Pixel tag(int x, int y) { return argb(255, x, y, 7); }
+inline RAS_Pixel tag(int x, int y)
+{
+  return argb(255, x, y, 7);
+}
 
 inline void fillTagged(RAS_IBitmap& bmp)
 {
@@ -36,12 +46,12 @@ inline int countNot(RAS_IBitmap& bmp, RAS_Pixel p)
 
 // A bitmap inside a larger buffer whose margins hold a sentinel: any write
 // outside the picture shows in intact() without needing a sanitizer.
-class GuardedBitmap : public RAS_IBitmap {
- public:
+class GuardedBitmap : public RAS_IBitmap
+{
+public:
   static constexpr int kPad = 64;
   static constexpr RAS_Pixel kSentinel = 0xDEADBEEFu;
-  GuardedBitmap(int w, int h)
-      : mW(w), mH(h), mSpan(w + 2 * kPad), mBuf((size_t)(mSpan * (h + 2 * kPad)), kSentinel)
+  GuardedBitmap(int w, int h) : mW(w), mH(h), mSpan(w + 2 * kPad), mBuf((size_t)(mSpan * (h + 2 * kPad)), kSentinel)
   {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) getBits()[y * mSpan + x] = 0;
@@ -54,14 +64,15 @@ class GuardedBitmap : public RAS_IBitmap {
   bool intact()
   {
     for (int y = -kPad; y < mH + kPad; ++y)
-      for (int x = -kPad; x < mSpan - kPad; ++x) {
+      for (int x = -kPad; x < mSpan - kPad; ++x)
+      {
         const bool inside = x >= 0 && x < mW && y >= 0 && y < mH;
         if (!inside && getBits()[y * mSpan + x] != kSentinel) return false;
       }
     return true;
   }
 
- private:
+private:
   int mW, mH, mSpan;
   std::vector<RAS_Pixel> mBuf;
 };

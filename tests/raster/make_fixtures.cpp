@@ -13,16 +13,19 @@
 
 using namespace fixtures;
 
-namespace {
+namespace
+{
 
 void putSample(std::vector<unsigned char>& row, int& bitPos, int value, int depth)
 {
-  if (depth == 16) {
+  if (depth == 16)
+  {
     row.push_back((unsigned char)(value >> 8));
     row.push_back((unsigned char)value);
     return;
   }
-  if (depth == 8) {
+  if (depth == 8)
+  {
     row.push_back((unsigned char)value);
     return;
   }
@@ -37,7 +40,8 @@ bool write(const Fixture& f, const std::string& path)
   if (!fp) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
+  if (setjmp(png_jmpbuf(png)))
+  {
     png_destroy_write_struct(&png, &info);
     std::fclose(fp);
     return false;
@@ -48,28 +52,35 @@ bool write(const Fixture& f, const std::string& path)
                         : f.type == kRGB       ? PNG_COLOR_TYPE_RGB
                         : f.type == kRGBA      ? PNG_COLOR_TYPE_RGB_ALPHA
                                                : PNG_COLOR_TYPE_PALETTE;
-  png_set_IHDR(png, info, kWidth, kHeight, f.depth, colorType,
-               f.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  if (f.type == kPalette) {
+  png_set_IHDR(png, info, kWidth, kHeight, f.depth, colorType, f.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (f.type == kPalette)
+  {
     std::vector<png_color> pal((size_t)paletteSize(f.depth));
-    for (int i = 0; i < (int)pal.size(); ++i) {
+    for (int i = 0; i < (int)pal.size(); ++i)
+    {
       int r, g, b;
       paletteColor(i, &r, &g, &b);
       pal[(size_t)i] = {(png_byte)r, (png_byte)g, (png_byte)b};
     }
     png_set_PLTE(png, info, pal.data(), (int)pal.size());
-    if (f.trns) {
+    if (f.trns)
+    {
       std::vector<png_byte> t((size_t)paletteTransCount(f.depth));
       for (int i = 0; i < (int)t.size(); ++i) t[(size_t)i] = (png_byte)paletteAlpha(i);
       png_set_tRNS(png, info, t.data(), (int)t.size(), nullptr);
     }
-  } else if (f.trns) {
+  }
+  else if (f.trns)
+  {
     png_color_16 c = {};
     const int scale = f.depth == 16 ? 257 : 1;
-    if (f.type == kGrey) {
+    if (f.type == kGrey)
+    {
       c.gray = (png_uint_16)(transGrey(f.depth) * scale);
-    } else {
+    }
+    else
+    {
       int r, g, b;
       transRGB(&r, &g, &b);
       c.red = (png_uint_16)(r * scale);
@@ -82,13 +93,16 @@ bool write(const Fixture& f, const std::string& path)
 
   std::vector<std::vector<unsigned char>> rows(kHeight);
   std::vector<png_bytep> ptrs(kHeight);
-  for (int y = 0; y < kHeight; ++y) {
+  for (int y = 0; y < kHeight; ++y)
+  {
     std::vector<unsigned char>& row = rows[(size_t)y];
     int bitPos = 0;
-    for (int x = 0; x < kWidth; ++x) {
+    for (int x = 0; x < kWidth; ++x)
+    {
       const int lo = lowByte(x, y);
       auto sample = [&](int v8) { putSample(row, bitPos, f.depth == 16 ? (v8 << 8 | lo) : v8, f.depth); };
-      switch (f.type) {
+      switch (f.type)
+      {
         case kGrey:
           putSample(row, bitPos, f.depth == 16 ? (grey(x, y, 8) << 8 | lo) : grey(x, y, f.depth), f.depth);
           break;
@@ -120,13 +134,16 @@ bool write(const Fixture& f, const std::string& path)
 
 int main(int argc, char** argv)
 {
-  if (argc != 2) {
+  if (argc != 2)
+  {
     std::fprintf(stderr, "usage: %s <output dir>\n", argv[0]);
     return 2;
   }
-  for (const Fixture& f : all()) {
+  for (const Fixture& f : all())
+  {
     const std::string path = std::string(argv[1]) + "/" + f.name + ".png";
-    if (!write(f, path)) {
+    if (!write(f, path))
+    {
       std::fprintf(stderr, "cannot write %s\n", path.c_str());
       return 1;
     }

@@ -4,15 +4,19 @@
 
 #include "framework/raster/RAS_Bitmap.h"
 
-namespace {
+namespace
+{
 
-struct SpanCase {
+struct SpanCase
+{
   int width;
   unsigned int linealign;
   int span;
 };
 
-class MemBitmapSpan : public ::testing::TestWithParam<SpanCase> {};
+class MemBitmapSpan : public ::testing::TestWithParam<SpanCase>
+{
+};
 
 TEST_P(MemBitmapSpan, RowSpanFollowsTheLineAlignment)
 {
@@ -24,9 +28,8 @@ TEST_P(MemBitmapSpan, RowSpanFollowsTheLineAlignment)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MemBitmapSpan,
-                         ::testing::Values(SpanCase{5, 4, 8}, SpanCase{8, 4, 8}, SpanCase{9, 4, 12},
-                                           SpanCase{5, 1, 5}, SpanCase{5, 0, 5},
-                                           SpanCase{5, 6, 6},    // lowest set bit of 6 is 2
+                         ::testing::Values(SpanCase{5, 4, 8}, SpanCase{8, 4, 8}, SpanCase{9, 4, 12}, SpanCase{5, 1, 5},
+                                           SpanCase{5, 0, 5}, SpanCase{5, 6, 6},       // lowest set bit of 6 is 2
                                            SpanCase{5, 16, 16}, SpanCase{17, 64, 32},  // at most 16
                                            SpanCase{1, 8, 8}));
 
@@ -71,7 +74,8 @@ TEST(MemBitmap, GrowingKeepsTheExistingBytes)
 TEST(MemBitmap, EmptyAndImpossibleSizesLeaveNoPixels)
 {
   const int sizes[][2] = {{0, 5}, {5, 0}, {-1, 3}, {3, INT_MIN}};
-  for (const auto& s : sizes) {
+  for (const auto& s : sizes)
+  {
     RAS_MemBitmap bmp(4, 4, 4);
     bmp.resize(s[0], s[1]);
     EXPECT_EQ(bmp.getBits(), nullptr);
@@ -100,7 +104,8 @@ TEST(MemBitmap, IsAMemoryBitmapWithoutContext)
 TEST(SysBitmap, RowSpanIsTheWidthRoundedUpToFour)
 {
   const int widths[][2] = {{1, 4}, {4, 4}, {5, 8}, {664, 664}, {663, 664}};
-  for (const auto& w : widths) {
+  for (const auto& w : widths)
+  {
     RAS_SysBitmap bmp(w[0], 3);
     EXPECT_EQ(bmp.getRowSpan(), w[1]) << w[0];
     ASSERT_NE(bmp.getDC(), nullptr);

@@ -9,7 +9,8 @@
 
 using namespace rastertest;
 
-namespace {
+namespace
+{
 
 // One source pixel combined into one destination pixel.
 RAS_Pixel blitOne(RAS_Pixel dst, RAS_Pixel src, float alpha, int mode)
@@ -21,7 +22,8 @@ RAS_Pixel blitOne(RAS_Pixel dst, RAS_Pixel src, float alpha, int mode)
   return at(d, 0, 0);
 }
 
-struct CombineCase {
+struct CombineCase
+{
   const char* what;
   RAS_Pixel dst, src;
   float alpha;
@@ -29,7 +31,9 @@ struct CombineCase {
   RAS_Pixel expected;
 };
 
-class BlitCombine : public ::testing::TestWithParam<CombineCase> {};
+class BlitCombine : public ::testing::TestWithParam<CombineCase>
+{
+};
 
 TEST_P(BlitCombine, GivesTheDocumentedPixel)
 {
@@ -47,23 +51,22 @@ INSTANTIATE_TEST_SUITE_P(
                     argb(255, 129, 0, 0)},
         CombineCase{"opaque source at full weight replaces", argb(10, 1, 2, 3), argb(255, 9, 8, 7), 1.0f, SA,
                     argb(255, 9, 8, 7)},
-        CombineCase{"transparent source leaves the destination", argb(12, 34, 56, 78), argb(0, 255, 255, 255), 1.0f,
-                    SA, argb(12, 34, 56, 78)},
+        CombineCase{"transparent source leaves the destination", argb(12, 34, 56, 78), argb(0, 255, 255, 255), 1.0f, SA,
+                    argb(12, 34, 56, 78)},
         CombineCase{"transparent source at a weight", argb(12, 34, 56, 78), argb(0, 255, 255, 255), 0.7f, SA,
                     argb(12, 34, 56, 78)},
         // sa = 129 x 192 / 256 = 96; red 255 + (0 - 255) x 160 / 256 = 96; alpha 100 + 96
         CombineCase{"copy with source alpha at 0.75", argb(100, 0, 0, 0), argb(128, 255, 0, 0), 0.75f, SA,
                     argb(196, 96, 0, 0)},
-        CombineCase{"add clamps", argb(255, 200, 0, 0), argb(255, 100, 0, 0), 1.0f, RAS_BLIT_ADD,
-                    argb(255, 255, 0, 0)},
+        CombineCase{"add clamps", argb(255, 200, 0, 0), argb(255, 100, 0, 0), 1.0f, RAS_BLIT_ADD, argb(255, 255, 0, 0)},
         // 10 + 100 x 128 / 256
         CombineCase{"add at half weight", argb(0, 10, 10, 10), argb(0, 100, 50, 0), 0.5f, RAS_BLIT_ADD,
                     argb(0, 60, 35, 10)},
         // sa = 256 x 192 / 256 = 192; red 10 + 200 x 192 / 256 = 160; alpha 50 + 192 x 255 / 256 = 241
         CombineCase{"add with source alpha", argb(50, 10, 0, 0), argb(255, 200, 0, 0), 0.75f, SA | RAS_BLIT_ADD,
                     argb(241, 160, 0, 0)},
-        CombineCase{"clobber at 1.0 copies alpha too", argb(255, 1, 1, 1), argb(7, 200, 100, 50), 1.0f,
-                    RAS_BLIT_COPY, argb(7, 200, 100, 50)},
+        CombineCase{"clobber at 1.0 copies alpha too", argb(255, 1, 1, 1), argb(7, 200, 100, 50), 1.0f, RAS_BLIT_COPY,
+                    argb(7, 200, 100, 50)},
         // each byte: (d >> 1) + (s >> 1)
         CombineCase{"copy at exactly 0.5 halves and sums", argb(255, 101, 0, 3), argb(1, 51, 255, 3), 0.5f,
                     RAS_BLIT_COPY, argb(127, 75, 127, 2)},
@@ -108,7 +111,8 @@ TEST(Blit, ChannelCopyMovesOneByte)
   EXPECT_EQ(0xF0 | 3 | 1 << 2, RAS_BLIT_CHANNEL_COPY(3, 1));
 }
 
-struct ClipCase {
+struct ClipCase
+{
   const char* what;
   int dstx, dsty;
   RECT src;
@@ -118,7 +122,9 @@ struct ClipCase {
   int toX, toY, fromX, fromY, w, h;
 };
 
-class BlitClip : public ::testing::TestWithParam<ClipCase> {};
+class BlitClip : public ::testing::TestWithParam<ClipCase>
+{
+};
 
 // Source 12 x 12 of tagged pixels onto a 20 x 16 destination of zeros.
 TEST_P(BlitClip, DrawsExactlyTheClippedRegion)
@@ -129,7 +135,8 @@ TEST_P(BlitClip, DrawsExactlyTheClippedRegion)
   fill(dst, 0);
   RAS_Blit(&dst, &src, c.dstx, c.dsty, c.useRect ? &c.src : nullptr, 1.0f, RAS_BLIT_COPY);
   for (int y = 0; y < dst.getHeight(); ++y)
-    for (int x = 0; x < dst.getWidth(); ++x) {
+    for (int x = 0; x < dst.getWidth(); ++x)
+    {
       const bool inside = x >= c.toX && x < c.toX + c.w && y >= c.toY && y < c.toY + c.h;
       const RAS_Pixel want = inside ? tag(c.fromX + x - c.toX, c.fromY + y - c.toY) : 0;
       ASSERT_EQ(at(dst, x, y), want) << c.what << " at " << x << "," << y;
@@ -138,23 +145,20 @@ TEST_P(BlitClip, DrawsExactlyTheClippedRegion)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BlitClip,
-    ::testing::Values(ClipCase{"whole source", 2, 3, {}, false, 2, 3, 0, 0, 12, 12},
-                      ClipCase{"negative source left moves the destination", 0, 0, {-3, 0, 10, 10}, true, 3, 0, 0, 0,
-                               10, 10},
-                      ClipCase{"negative destination advances the source", -2, -2, {}, false, 0, 0, 2, 2, 10, 10},
-                      ClipCase{"right and bottom limited to the source", 1, 1, {4, 5, 40, 40}, true, 1, 1, 4, 5, 8,
-                               7},
-                      ClipCase{"limited by the destination", 15, 10, {}, false, 15, 10, 0, 0, 5, 6},
-                      ClipCase{"source rectangle inside", 0, 0, {3, 4, 6, 9}, true, 0, 0, 3, 4, 3, 5},
-                      ClipCase{"at the destination's edge: nothing", 20, 0, {}, false, 0, 0, 0, 0, 0, 0},
-                      ClipCase{"beyond the source: nothing", 0, 0, {12, 0, 20, 5}, true, 0, 0, 0, 0, 0, 0},
-                      ClipCase{"empty rectangle: nothing", 0, 0, {5, 5, 5, 9}, true, 0, 0, 0, 0, 0, 0},
-                      ClipCase{"inverted rectangle: nothing", 0, 0, {8, 8, 2, 2}, true, 0, 0, 0, 0, 0, 0},
-                      ClipCase{"far off: nothing", -100000, 5, {}, false, 0, 0, 0, 0, 0, 0},
-                      ClipCase{"int limits: nothing", INT_MIN, INT_MAX, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, true, 0,
-                               0, 0, 0, 0, 0},
-                      ClipCase{"huge source rectangle", 0, 0, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, true, 0, 0, 0, 0,
-                               0, 0}));
+    ::testing::Values(
+        ClipCase{"whole source", 2, 3, {}, false, 2, 3, 0, 0, 12, 12},
+        ClipCase{"negative source left moves the destination", 0, 0, {-3, 0, 10, 10}, true, 3, 0, 0, 0, 10, 10},
+        ClipCase{"negative destination advances the source", -2, -2, {}, false, 0, 0, 2, 2, 10, 10},
+        ClipCase{"right and bottom limited to the source", 1, 1, {4, 5, 40, 40}, true, 1, 1, 4, 5, 8, 7},
+        ClipCase{"limited by the destination", 15, 10, {}, false, 15, 10, 0, 0, 5, 6},
+        ClipCase{"source rectangle inside", 0, 0, {3, 4, 6, 9}, true, 0, 0, 3, 4, 3, 5},
+        ClipCase{"at the destination's edge: nothing", 20, 0, {}, false, 0, 0, 0, 0, 0, 0},
+        ClipCase{"beyond the source: nothing", 0, 0, {12, 0, 20, 5}, true, 0, 0, 0, 0, 0, 0},
+        ClipCase{"empty rectangle: nothing", 0, 0, {5, 5, 5, 9}, true, 0, 0, 0, 0, 0, 0},
+        ClipCase{"inverted rectangle: nothing", 0, 0, {8, 8, 2, 2}, true, 0, 0, 0, 0, 0, 0},
+        ClipCase{"far off: nothing", -100000, 5, {}, false, 0, 0, 0, 0, 0, 0},
+        ClipCase{"int limits: nothing", INT_MIN, INT_MAX, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, true, 0, 0, 0, 0, 0, 0},
+        ClipCase{"huge source rectangle", 0, 0, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, true, 0, 0, 0, 0, 0, 0}));
 
 TEST(Blit, SecondFormTakesPositionAndSize)
 {

@@ -12,7 +12,8 @@
 
 using namespace rastertest;
 
-namespace {
+namespace
+{
 
 const RAS_Pixel kBlack = argb(255, 0, 0, 0);
 const RAS_Pixel kWhite = argb(255, 255, 255, 255);
@@ -20,7 +21,8 @@ const int SA = RAS_BLIT_USE_SOURCE_ALPHA;
 const double kPi = 3.14159265358979323846;
 
 // A canvas of opaque black with helpers to read what was drawn.
-struct Canvas {
+struct Canvas
+{
   RAS_MemBitmap bmp;
   Canvas(int w, int h) : bmp(w, h, 4) { fill(bmp, kBlack); }
   bool lit(int x, int y) { return at(bmp, x, y) != kBlack; }
@@ -37,7 +39,8 @@ struct Canvas {
   bool symmetricAbout(int cx2, int cy2)  // centre given doubled, so it may sit between pixels
   {
     for (int y = 0; y < bmp.getHeight(); ++y)
-      for (int x = 0; x < bmp.getWidth(); ++x) {
+      for (int x = 0; x < bmp.getWidth(); ++x)
+      {
         const int mx = cx2 - x, my = cy2 - y;
         if (mx < 0 || my < 0 || mx >= bmp.getWidth() || my >= bmp.getHeight()) continue;
         if (at(bmp, x, y) != at(bmp, mx, y) || at(bmp, x, y) != at(bmp, x, my)) return false;
@@ -54,7 +57,8 @@ TEST(Pixels, PutAndGetWithModesAndClipping)
   RAS_PutPixel(&c.bmp, 0, 0, argb(255, 100, 0, 0), 1.0f, RAS_BLIT_ADD);
   RAS_PutPixel(&c.bmp, 0, 0, argb(255, 100, 0, 0), 1.0f, RAS_BLIT_ADD);
   EXPECT_EQ(RAS_GetPixel(&c.bmp, 0, 0), argb(255, 200, 0, 0));
-  for (int p : {-1, 4, INT_MIN, INT_MAX}) {
+  for (int p : {-1, 4, INT_MIN, INT_MAX})
+  {
     RAS_PutPixel(&c.bmp, p, 1, kWhite, 1.0f, 0);
     RAS_PutPixel(&c.bmp, 1, p, kWhite, 1.0f, 0);
     EXPECT_EQ(RAS_GetPixel(&c.bmp, p, 1), 0u);
@@ -98,10 +102,12 @@ TEST(Rect, ClearChannelTouchesOnlyThatByteOfTheRegion)
 
 TEST(Line, PlainLinesIncludeBothEndsAndStayConnected)
 {
-  struct L {
+  struct L
+  {
     int x1, y1, x2, y2;
   };
-  for (const L l : {L{1, 1, 8, 1}, L{3, 9, 3, 2}, L{0, 0, 9, 9}, L{9, 2, 0, 6}, L{2, 0, 5, 9}, L{4, 4, 4, 4}}) {
+  for (const L l : {L{1, 1, 8, 1}, L{3, 9, 3, 2}, L{0, 0, 9, 9}, L{9, 2, 0, 6}, L{2, 0, 5, 9}, L{4, 4, 4, 4}})
+  {
     Canvas c(10, 10);
     RAS_Line(&c.bmp, l.x1, l.y1, l.x2, l.y2, kWhite, 1.0f, 0, false);
     EXPECT_TRUE(c.lit(l.x1, l.y1));
@@ -116,7 +122,8 @@ TEST(Line, AntiAliasedLineSpreadsOnePixelPerStep)
   Canvas c(20, 20);
   RAS_Line(&c.bmp, 1, 2, 18, 9, kWhite, 1.0f, 0, true);
   EXPECT_NEAR(c.redArea(), 18.0, 0.1);
-  for (int x = 1; x <= 18; ++x) {
+  for (int x = 1; x <= 18; ++x)
+  {
     double column = 0;
     for (int y = 0; y < 20; ++y) column += RAS_PixelR(at(c.bmp, x, y)) / 255.0;
     EXPECT_NEAR(column, 1.0, 0.01) << x;
@@ -141,7 +148,8 @@ TEST(Line, HugeCoordinatesClipToTheVisiblePart)
 
 TEST(Circle, OutlineIsSymmetricAndOnePixelThin)
 {
-  for (bool aa : {false, true}) {
+  for (bool aa : {false, true})
+  {
     Canvas c(41, 41);
     RAS_Circle(&c.bmp, 20, 20, 12, kWhite, 1.0f, 0, aa);
     EXPECT_TRUE(c.symmetricAbout(40, 40));
@@ -156,7 +164,8 @@ TEST(Circle, OutlineIsSymmetricAndOnePixelThin)
 
 TEST(Circle, FilledAreaMatchesTheRadius)
 {
-  for (bool aa : {false, true}) {
+  for (bool aa : {false, true})
+  {
     Canvas c(41, 41);
     RAS_FillCircle(&c.bmp, 20, 20, 10, kWhite, 1.0f, 0, aa);
     EXPECT_TRUE(c.symmetricAbout(40, 40));
@@ -179,7 +188,8 @@ TEST(Circle, ArcStaysInItsAngles)
   EXPECT_TRUE(c.lit(35, 20));
   for (int y = 0; y < 41; ++y)
     for (int x = 0; x < 41; ++x)
-      if (c.lit(x, y)) {
+      if (c.lit(x, y))
+      {
         EXPECT_TRUE(x >= 20 && y <= 20) << x << "," << y;
       }
   // Reversed angles draw the same arc; a full turn draws the circle.
@@ -188,7 +198,8 @@ TEST(Circle, ArcStaysInItsAngles)
   RAS_Arc(&full.bmp, 20, 20, 15, -4.0, 4.0, kWhite, 1.0f, 0, true);
   RAS_Circle(&circle.bmp, 20, 20, 15, kWhite, 1.0f, 0, true);
   for (int y = 0; y < 41; ++y)
-    for (int x = 0; x < 41; ++x) {
+    for (int x = 0; x < 41; ++x)
+    {
       EXPECT_EQ(r.lit(x, y), c.lit(x, y));
       EXPECT_EQ(at(full.bmp, x, y), at(circle.bmp, x, y));
     }
@@ -196,13 +207,15 @@ TEST(Circle, ArcStaysInItsAngles)
 
 TEST(RoundRect, OutlineKeepsToItsBox)
 {
-  for (bool aa : {false, true}) {
+  for (bool aa : {false, true})
+  {
     Canvas c(30, 20);
     RAS_RoundRect(&c.bmp, 3, 2, 20, 14, 4, kWhite, 1.0f, 0, aa);
     int minX = 99, maxX = -1, minY = 99, maxY = -1;
     for (int y = 0; y < 20; ++y)
       for (int x = 0; x < 30; ++x)
-        if (c.lit(x, y)) {
+        if (c.lit(x, y))
+        {
           minX = std::min(minX, x);
           maxX = std::max(maxX, x);
           minY = std::min(minY, y);
@@ -222,7 +235,8 @@ TEST(RoundRect, OutlineKeepsToItsBox)
   EXPECT_EQ(s.count(), 2 * 10 + 2 * 6 - 4);
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < 12; ++x)
-      if (s.lit(x, y)) {
+      if (s.lit(x, y))
+      {
         EXPECT_EQ(RAS_PixelR(at(s.bmp, x, y)), 100);
       }
 }
@@ -241,7 +255,8 @@ TEST(Polygon, SharedEdgesAreDrawnOnce)
   Canvas rect(12, 12);
   RAS_FillRect(&rect.bmp, 2, 2, 8, 7, red100, 1.0f, RAS_BLIT_ADD);
   for (int y = 0; y < 12; ++y)
-    for (int x = 0; x < 12; ++x) {
+    for (int x = 0; x < 12; ++x)
+    {
       ASSERT_EQ(at(c.bmp, x, y), at(rect.bmp, x, y)) << x << "," << y;
       ASSERT_EQ(at(square.bmp, x, y), at(rect.bmp, x, y)) << x << "," << y;
     }
@@ -266,15 +281,18 @@ TEST(Polygon, DegenerateAndFarOffShapesAreSafe)
 // at all: nothing may be written outside the bitmap, and every call returns.
 TEST(Primitives, ExtremeArgumentsNeverWriteOutOfBounds)
 {
-  const double vals[] = {-1e300, -2147483648.0, -1e6, -1, 0, 3.5, 1e6, 2147483647.0, 1e300,
-                         std::numeric_limits<double>::infinity(), std::nan("")};
+  const double vals[] = {-1e300,      -2147483648.0, -1e6,         -1,    0,
+                         3.5,         1e6,           2147483647.0, 1e300, std::numeric_limits<double>::infinity(),
+                         std::nan("")};
   GuardedBitmap b(9, 7);
   RAS_MemBitmap src(5, 5);
   fillTagged(src);
-  for (double v : vals) {
+  for (double v : vals)
+  {
     const int iv = std::isfinite(v) ? (int)std::max(std::min(v, 2147483647.0), -2147483648.0) : 0;
     const int niv = iv == INT_MIN ? INT_MAX : -iv;
-    for (bool aa : {false, true}) {
+    for (bool aa : {false, true})
+    {
       RAS_Line(&b, v, 3, 4, v, kWhite, 0.7f, SA, aa);
       RAS_Circle(&b, 4, 3, v, kWhite, 1.0f, 0, aa);
       RAS_Circle(&b, v, v, 5, kWhite, 1.0f, 0, aa);
@@ -308,7 +326,8 @@ TEST(Scaled, SameSizeIsAPlainBlit)
   RAS_MemBitmap src(9, 6);
   fillTagged(src);
   at(src, 2, 2) = argb(100, 50, 60, 70);
-  for (int filter : {0, (int)RAS_BLIT_FILTER_BILINEAR}) {
+  for (int filter : {0, (int)RAS_BLIT_FILTER_BILINEAR})
+  {
     RAS_MemBitmap a(12, 10), b(12, 10);
     fill(a, kBlack);
     fill(b, kBlack);
@@ -341,9 +360,11 @@ TEST(Scaled, TransparentNeighboursDoNotDarkenColours)
   at(src, 0, 0) = argb(0, 0, 0, 0);
   at(src, 1, 0) = argb(255, 255, 255, 255);
   RAS_BlitScaled(&dst, &src, 0, 0, 4, 1, 0, 0, 2, 1, 1.0f, RAS_BLIT_FILTER_BILINEAR);
-  for (int x = 0; x < 4; ++x) {
+  for (int x = 0; x < 4; ++x)
+  {
     const RAS_Pixel p = at(dst, x, 0);
-    if (RAS_PixelA(p)) {
+    if (RAS_PixelA(p))
+    {
       EXPECT_EQ(RAS_PixelR(p), 255) << x;
     }
   }
@@ -354,13 +375,15 @@ TEST(Rotate, QuarterAndHalfTurnsMovePixelsExactly)
 {
   RAS_MemBitmap src(6, 6);
   fillTagged(src);
-  for (int filter : {0, (int)RAS_BLIT_FILTER_BILINEAR}) {
+  for (int filter : {0, (int)RAS_BLIT_FILTER_BILINEAR})
+  {
     RAS_MemBitmap none(6, 6), quarter(6, 6), half(6, 6);
     RAS_RotateBlit(&none, &src, 0, 0, 6, 6, 0.0, true, 1.0f, filter);
     RAS_RotateBlit(&quarter, &src, 0, 0, 6, 6, kPi / 2, true, 1.0f, filter);
     RAS_RotateBlit(&half, &src, 0, 0, 6, 6, kPi, true, 1.0f, filter);
     for (int y = 0; y < 6; ++y)
-      for (int x = 0; x < 6; ++x) {
+      for (int x = 0; x < 6; ++x)
+      {
         EXPECT_EQ(at(none, x, y), tag(x, y));
         // Clockwise: the top row becomes the right column.
         EXPECT_EQ(at(quarter, 5 - y, x), tag(x, y)) << filter;
@@ -389,7 +412,8 @@ TEST(Rotate, ClipToSourceKeepsInsideTheBox)
   RAS_RotateBlit(&free.bmp, &src, 10, 10, 10, 10, kPi / 4, false, 1.0f, RAS_BLIT_FILTER_BILINEAR);
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 30; ++x)
-      if (clipped.lit(x, y)) {
+      if (clipped.lit(x, y))
+      {
         EXPECT_TRUE(x >= 10 && x < 20 && y >= 10 && y < 20);
       }
   EXPECT_TRUE(free.lit(15, 8));  // a corner of the turned square pokes out above the box

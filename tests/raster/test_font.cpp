@@ -11,7 +11,8 @@
 
 using namespace rastertest;
 
-namespace {
+namespace
+{
 
 const RAS_Pixel kBlack = argb(255, 0, 0, 0);
 const RAS_Pixel kRed = argb(255, 255, 0, 0);
@@ -31,13 +32,15 @@ int measure(RAS_Font& f, const char* text, int* height = nullptr)
 }
 
 // The bounding box of everything that is not black.
-struct Ink {
+struct Ink
+{
   int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1, count = 0;
   explicit Ink(RAS_IBitmap& b)
   {
     for (int y = 0; y < b.getHeight(); ++y)
       for (int x = 0; x < b.getWidth(); ++x)
-        if (at(b, x, y) != kBlack) {
+        if (at(b, x, y) != kBlack)
+        {
           minX = std::min(minX, x);
           maxX = std::max(maxX, x);
           minY = std::min(minY, y);
@@ -49,7 +52,8 @@ struct Ink {
 
 TEST(Font, MonacoResolvesAndHasTheRequestedLineHeight)
 {
-  for (int size : {8, 10, 12, 16, 24, 40}) {
+  for (int size : {8, 10, 12, 16, 24, 40})
+  {
     std::unique_ptr<RAS_Font> f = makeFont(size);
     ASSERT_NE(f, nullptr) << size;
     EXPECT_NEAR(f->GetLineHeight(), size, 1) << size;
@@ -100,7 +104,8 @@ TEST(Font, AlignmentPlacesTheInkInTheRectangle)
   const int w = measure(*f, "Gate");
   int lefts[3], rights[3];
   const int aligns[] = {RAS_DT_LEFT, RAS_DT_CENTER, RAS_DT_RIGHT};
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 3; ++i)
+  {
     RAS_MemBitmap b(200, 40);
     fill(b, kBlack);
     RECT r = box;
@@ -144,10 +149,11 @@ TEST(Font, ClipsToTheRectangleUnlessToldNot)
   EXPECT_GT(b.maxY, 28);
   // Text running off the bitmap is cut there, whatever the rectangle.
   GuardedBitmap small(10, 10);
-  const RECT rects[] = {{-5, -5, 1000, 1000}, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {8, 8, 9, 9},
-                        {INT_MAX - 3, 0, INT_MAX, 10}};
+  const RECT rects[] = {
+      {-5, -5, 1000, 1000}, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {8, 8, 9, 9}, {INT_MAX - 3, 0, INT_MAX, 10}};
   for (RECT rr : rects)
-    for (int flags : {RAS_DT_LEFT | RAS_DT_NOCLIP, RAS_DT_CENTER | RAS_DT_VCENTER, RAS_DT_RIGHT | RAS_DT_BOTTOM}) {
+    for (int flags : {RAS_DT_LEFT | RAS_DT_NOCLIP, RAS_DT_CENTER | RAS_DT_VCENTER, RAS_DT_RIGHT | RAS_DT_BOTTOM})
+    {
       f->DrawText(&small, text, -1, &rr, flags);
       ASSERT_TRUE(small.intact());
     }
@@ -156,7 +162,8 @@ TEST(Font, ClipsToTheRectangleUnlessToldNot)
 
 TEST(Font, GlyphsBlendTheTextColour)
 {
-  for (int quality : {RAS_FONT_QUALITY_DEFAULT, RAS_FONT_QUALITY_NONANTIALIASED}) {
+  for (int quality : {RAS_FONT_QUALITY_DEFAULT, RAS_FONT_QUALITY_NONANTIALIASED})
+  {
     std::unique_ptr<RAS_Font> f = makeFont(18, 400, quality);
     ASSERT_NE(f, nullptr);
     f->SetTextColor(kRed);
@@ -166,7 +173,8 @@ TEST(Font, GlyphsBlendTheTextColour)
     f->DrawText(&b, "Wave @8", -1, &r, 0);
     int full = 0, partial = 0;
     for (int y = 0; y < 30; ++y)
-      for (int x = 0; x < 120; ++x) {
+      for (int x = 0; x < 120; ++x)
+      {
         const RAS_Pixel p = at(b, x, y);
         EXPECT_EQ(p & 0xFFFF0000u, 0u);  // green and blue stay 0
         full += p == kRed;
@@ -203,7 +211,8 @@ TEST(Font, BoldAndRotatedTextDiffer)
 {
   std::unique_ptr<RAS_Font> regular = makeFont(20), bold = makeFont(20, 700), turned = makeFont(20, 400, 0, 900);
   ASSERT_TRUE(regular && bold && turned);
-  auto draw = [](RAS_Font& f) {
+  auto draw = [](RAS_Font& f)
+  {
     RAS_MemBitmap b(200, 200);
     fill(b, kBlack);
     f.SetTextColor(kRed);
@@ -224,16 +233,19 @@ TEST(Font, FontsAreMadeAndUsedFromSeveralThreads)
   std::shared_ptr<RAS_Font> shared(makeFont(12).release());
   ASSERT_NE(shared, nullptr);
   for (int t = 0; t < 4; ++t)
-    threads.emplace_back([t, &widths, shared] {
-      for (int i = 0; i < 20; ++i) {
-        std::unique_ptr<RAS_Font> own = makeFont(10 + t);
-        RAS_MemBitmap b(64, 16);
-        RECT r = {0, 0, 64, 16};
-        if (own) own->DrawText(&b, "0123456789", -1, &r, 0);
-        shared->DrawText(&b, "abcdefgh", -1, &r, 0);
-        widths[(size_t)t] = measure(*shared, "x");
-      }
-    });
+    threads.emplace_back(
+        [t, &widths, shared]
+        {
+          for (int i = 0; i < 20; ++i)
+          {
+            std::unique_ptr<RAS_Font> own = makeFont(10 + t);
+            RAS_MemBitmap b(64, 16);
+            RECT r = {0, 0, 64, 16};
+            if (own) own->DrawText(&b, "0123456789", -1, &r, 0);
+            shared->DrawText(&b, "abcdefgh", -1, &r, 0);
+            widths[(size_t)t] = measure(*shared, "x");
+          }
+        });
   for (std::thread& th : threads) th.join();
   for (int w : widths) EXPECT_EQ(w, widths[0]);
 }

@@ -16,7 +16,8 @@
 
 using namespace rastertest;
 
-namespace {
+namespace
+{
 
 const int SA = RAS_BLIT_USE_SOURCE_ALPHA;
 
@@ -35,7 +36,8 @@ TEST(Gallery, PrimitivesAndTextRoundTripThroughPNG)
   const RAS_Pixel white = argb(255, 255, 255, 255), orange = argb(255, 255, 127, 0);
 
   // Row 1: lines plain and anti-aliased, a fan of them.
-  for (int i = 0; i <= 8; ++i) {
+  for (int i = 0; i <= 8; ++i)
+  {
     const double a = i * 3.14159265 / 16;
     RAS_Line(&canvas, 10, 10, 10 + 60 * std::cos(a), 10 + 60 * std::sin(a), white, 1.0f, SA, false);
     RAS_Line(&canvas, 90, 10, 90 + 60 * std::cos(a), 10 + 60 * std::sin(a), white, 1.0f, SA, true);
@@ -76,10 +78,10 @@ TEST(Gallery, PrimitivesAndTextRoundTripThroughPNG)
   std::unique_ptr<RAS_Font> small(RAS_Font::Create("Monaco", 10, 400, false, 1));
   ASSERT_TRUE(font && bold && small);
   const int aligns[] = {RAS_DT_LEFT, RAS_DT_CENTER, RAS_DT_RIGHT};
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 3; ++i)
+  {
     RECT r = {10 + i * 150, 270, 150 + i * 150, 290};
-    RAS_RoundRect(&canvas, r.left, r.top, r.right - r.left, r.bottom - r.top, 0, argb(255, 90, 90, 90), 1.0f, 0,
-                  false);
+    RAS_RoundRect(&canvas, r.left, r.top, r.right - r.left, r.bottom - r.top, 0, argb(255, 90, 90, 90), 1.0f, 0, false);
     font->SetTextColor(white);
     font->DrawText(&canvas, "Amp Attack", -1, &r, aligns[i]);
   }

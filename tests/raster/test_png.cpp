@@ -16,10 +16,17 @@ using namespace rastertest;
 
 const RAS_ResourceTable* RasterFixtureTable();
 
-namespace {
+namespace
+{
 
-std::string dataPath(const std::string& name) { return std::string(QV_RASTER_DATA_DIR) + "/" + name; }
-std::string outPath(const std::string& name) { return std::string(QV_RASTER_OUT_DIR) + "/" + name; }
+std::string dataPath(const std::string& name)
+{
+  return std::string(QV_RASTER_DATA_DIR) + "/" + name;
+}
+std::string outPath(const std::string& name)
+{
+  return std::string(QV_RASTER_OUT_DIR) + "/" + name;
+}
 
 std::vector<unsigned char> readFile(const std::string& path)
 {
@@ -43,7 +50,9 @@ void expectFixture(RAS_IBitmap* bmp, const fixtures::Fixture& f)
       ASSERT_EQ(at(*bmp, x, y), fixtures::expected(f, x, y)) << f.name << " at " << x << "," << y;
 }
 
-class PNGFixture : public ::testing::TestWithParam<fixtures::Fixture> {};
+class PNGFixture : public ::testing::TestWithParam<fixtures::Fixture>
+{
+};
 
 TEST_P(PNGFixture, FileDecodesToTheExpectedPixels)
 {
@@ -72,7 +81,8 @@ TEST_P(PNGFixture, BundleResourceIsFoundByBaseName)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, PNGFixture, ::testing::ValuesIn(fixtures::all()),
-                         [](const ::testing::TestParamInfo<fixtures::Fixture>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<fixtures::Fixture>& i)
+                         { return std::string(i.param.name); });
 
 TEST(PNG, Grey1BitIsOpaqueBlackAndWhite)
 {
@@ -80,7 +90,8 @@ TEST(PNG, Grey1BitIsOpaqueBlackAndWhite)
   ASSERT_NE(bmp, nullptr);
   int black = 0, white = 0;
   for (int y = 0; y < bmp->getHeight(); ++y)
-    for (int x = 0; x < bmp->getWidth(); ++x) {
+    for (int x = 0; x < bmp->getWidth(); ++x)
+    {
       const RAS_Pixel p = at(*bmp, x, y);
       black += p == argb(255, 0, 0, 0);
       white += p == argb(255, 255, 255, 255);
@@ -128,7 +139,8 @@ TEST(PNG, InterlacedMatchesPlain)
 std::vector<unsigned char> headerOnly(unsigned w, unsigned h)
 {
   unsigned char png[33] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 4; ++i)
+  {
     png[16 + i] = (unsigned char)(w >> (24 - 8 * i));
     png[20 + i] = (unsigned char)(h >> (24 - 8 * i));
   }
@@ -146,9 +158,9 @@ TEST(PNG, BadInputGivesNull)
   std::vector<std::vector<unsigned char>> bad;
   bad.push_back({});
   bad.push_back({'h', 'e', 'l', 'l', 'o'});
-  bad.push_back(std::vector<unsigned char>(good.begin(), good.begin() + 8));    // signature only
-  bad.push_back(std::vector<unsigned char>(good.begin(), good.begin() + 40));   // inside the header chunks
-  bad.push_back(std::vector<unsigned char>(good.begin(), good.end() - 30));     // inside the image data
+  bad.push_back(std::vector<unsigned char>(good.begin(), good.begin() + 8));   // signature only
+  bad.push_back(std::vector<unsigned char>(good.begin(), good.begin() + 40));  // inside the header chunks
+  bad.push_back(std::vector<unsigned char>(good.begin(), good.end() - 30));    // inside the image data
   std::vector<unsigned char> crc = good;
   crc[20] ^= 0x40;  // header checksum no longer matches
   bad.push_back(crc);
@@ -157,7 +169,8 @@ TEST(PNG, BadInputGivesNull)
   bad.push_back(headerOnly(0, 5));
   bad.push_back(headerOnly(7, 5));  // plausible size, no image data
 
-  for (size_t i = 0; i < bad.size(); ++i) {
+  for (size_t i = 0; i < bad.size(); ++i)
+  {
     const std::vector<unsigned char>& b = bad[i];
     EXPECT_EQ(RAS_LoadPNGFromMemory(b.data(), b.size(), nullptr), nullptr) << "case " << i;
     RAS_MemBitmap target(3, 3);
@@ -259,7 +272,8 @@ TEST(ImageLoaders, PNGLoaderIsListedAndChecksTheExtension)
   const std::vector<unsigned char> bytes = readFile(dataPath("rgb8.png"));
   const char* names[] = {"copy.PNG", "copy.Png", "copy.png.txt", "copy"};
   const bool accepted[] = {true, true, false, false};
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 4; ++i)
+  {
     const std::string path = outPath(names[i]);
     writeFile(path, bytes);
     std::unique_ptr<RAS_IBitmap> checked(png->load(path.c_str(), 1, nullptr));

@@ -16,29 +16,36 @@
 using qvrender::AudioData;
 using qvrender::ESampleFormat;
 
-namespace {
+namespace
+{
 
-uint32_t Bits(float f) {
+uint32_t Bits(float f)
+{
   uint32_t u;
   std::memcpy(&u, &f, 4);
   return u;
 }
 
-struct FloatCase {
+struct FloatCase
+{
   int channels;
   double rate;
   const char* ext;
 };
 
-class FloatRoundTrip : public ::testing::TestWithParam<FloatCase> {};
+class FloatRoundTrip : public ::testing::TestWithParam<FloatCase>
+{
+};
 
-TEST_P(FloatRoundTrip, IsBitExact) {
+TEST_P(FloatRoundTrip, IsBitExact)
+{
   const FloatCase c = GetParam();
   qvtest::ScratchDir dir;
   AudioData a = qvtest::Noise(c.channels, 5000, c.rate);
   // Values a float file can hold but integer scaling would spoil.
-  const float specials[] = {1.0f, -1.0f, 1.5f, -3.25f, std::numeric_limits<float>::denorm_min(),
-                            -std::numeric_limits<float>::min(), 1e-30f, 0.0f, -0.0f};
+  const float specials[] = {
+      1.0f,   -1.0f, 1.5f, -3.25f, std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::min(),
+      1e-30f, 0.0f,  -0.0f};
   for (size_t i = 0; i < sizeof specials / sizeof specials[0]; ++i) a.channels[0][i] = specials[i];
   const std::string path = dir.Path(std::string("f.") + c.ext);
   std::string error;
@@ -57,7 +64,8 @@ TEST_P(FloatRoundTrip, IsBitExact) {
 
 // The same audio written twice, a second apart, gives the same bytes: nothing
 // in the file records when it was written.
-TEST_P(FloatRoundTrip, SameAudioSameBytes) {
+TEST_P(FloatRoundTrip, SameAudioSameBytes)
+{
   const FloatCase c = GetParam();
   qvtest::ScratchDir dir;
   const AudioData a = qvtest::Noise(c.channels, 1000, c.rate);
@@ -73,29 +81,34 @@ INSTANTIATE_TEST_SUITE_P(Files, FloatRoundTrip,
                          ::testing::Values(FloatCase{1, 44100, "wav"}, FloatCase{2, 48000, "wav"},
                                            FloatCase{2, 96000, "aiff"}));
 
-struct IntCase {
+struct IntCase
+{
   ESampleFormat format;
   int bits;
   const char* ext;
 };
 
-class IntegerFiles : public ::testing::TestWithParam<IntCase> {};
+class IntegerFiles : public ::testing::TestWithParam<IntCase>
+{
+};
 
 // Every value on the format's grid survives a write and a read unchanged, and
 // the file holds exactly the integers a reader of that depth expects.
-TEST_P(IntegerFiles, RoundTripAndScaling) {
+TEST_P(IntegerFiles, RoundTripAndScaling)
+{
   const IntCase c = GetParam();
   qvtest::ScratchDir dir;
   const double step = std::ldexp(1.0, -(c.bits - 1));
   AudioData a;
   a.sampleRate = 44100;
   a.channels.assign(2, std::vector<double>(2000));
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < 2000; ++i)
+  {
     a.channels[0][i] = (i - 1000) * step * 7.0;
     a.channels[1][i] = -(i * step);
   }
-  a.channels[0][0] = -1.0;              // the most negative code
-  a.channels[0][1] = 1.0 - step;        // the most positive code
+  a.channels[0][0] = -1.0;        // the most negative code
+  a.channels[0][1] = 1.0 - step;  // the most positive code
   const std::string path = dir.Path(std::string("i.") + c.ext);
   std::string error;
   ASSERT_TRUE(qvrender::WriteAudioFile(path, a, c.format, &error)) << error;
@@ -106,7 +119,8 @@ TEST_P(IntegerFiles, RoundTripAndScaling) {
   for (int ch = 0; ch < 2; ++ch)
     for (int i = 0; i < 2000; ++i) ASSERT_EQ(b.channels[ch][i], a.channels[ch][i]) << ch << ":" << i;
 
-  if (c.bits == 16) {  // the raw codes, read back by libsndfile itself
+  if (c.bits == 16)
+  {  // the raw codes, read back by libsndfile itself
     SF_INFO info{};
     SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
     ASSERT_NE(f, nullptr);
@@ -125,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(Depths, IntegerFiles,
                                            IntCase{ESampleFormat::kPCM24, 24, "flac"},
                                            IntCase{ESampleFormat::kPCM16, 16, "aif"}));
 
-TEST(IntegerFiles, RoundToNearestAndClipAtFullScale) {
+TEST(IntegerFiles, RoundToNearestAndClipAtFullScale)
+{
   qvtest::ScratchDir dir;
   AudioData a;
   a.channels = {{2.0, -2.0, 1.0, 0.4 / 32768.0, 0.6 / 32768.0, -0.6 / 32768.0, NAN}};
@@ -138,7 +153,8 @@ TEST(IntegerFiles, RoundToNearestAndClipAtFullScale) {
   EXPECT_EQ(b.channels[0], expected);
 }
 
-TEST(AudioFileErrors, ReportTheReason) {
+TEST(AudioFileErrors, ReportTheReason)
+{
   qvtest::ScratchDir dir;
   std::ofstream(dir.Path("text.wav")) << "this is not audio\n";
   AudioData a;
@@ -155,7 +171,8 @@ TEST(AudioFileErrors, ReportTheReason) {
   EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
 }
 
-TEST(SampleFormats, ParseNames) {
+TEST(SampleFormats, ParseNames)
+{
   ESampleFormat f;
   EXPECT_TRUE(qvrender::ParseSampleFormat("16", &f));
   EXPECT_EQ(f, ESampleFormat::kPCM16);

@@ -4,7 +4,8 @@
 #include "framework/raster/RAS_Bitmap.h"
 #include "tools/render/WaveformPlot.h"
 
-namespace qvtest {
+namespace qvtest
+{
 
 // True when any lane of the chosen group (input or output) has a pixel of its
 // waveform colour in the column that holds the frame.

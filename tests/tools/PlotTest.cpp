@@ -12,16 +12,19 @@
 
 using qvrender::AudioData;
 
-namespace {
+namespace
+{
 
-TEST(WaveformPlot, LayoutMapsFramesToColumns) {
+TEST(WaveformPlot, LayoutMapsFramesToColumns)
+{
   const qvrender::PlotLayout l = qvrender::MakePlotLayout(2, 2, 100000, 1000);
   ASSERT_EQ(l.lanes.size(), 4u);
   EXPECT_FALSE(l.lanes[1].output);
   EXPECT_TRUE(l.lanes[2].output);
   EXPECT_EQ(l.lanes[3].channel, 1);
   EXPECT_GT(l.lanes[2].top, l.lanes[1].top + l.lanes[1].height);
-  for (int c : {0, 1, 17, l.plotWidth - 1}) {
+  for (int c : {0, 1, 17, l.plotWidth - 1})
+  {
     EXPECT_EQ(l.ColumnOfFrame(l.FirstFrameOfColumn(c)), c);
     EXPECT_EQ(l.ColumnOfFrame(l.FirstFrameOfColumn(c) - 1), c == 0 ? 0 : c - 1);
   }
@@ -29,7 +32,8 @@ TEST(WaveformPlot, LayoutMapsFramesToColumns) {
 
 // Two bars of a steady tone, gated in sixteenths by a pattern: the output
 // lanes hold waveform in on steps only; the input lanes everywhere.
-TEST(WaveformPlot, GapsOverOffSteps) {
+TEST(WaveformPlot, GapsOverOffSteps)
+{
   const char* pattern = "1110100011001011";
   const double rate = 44100, tempo = 120;
   const long long stepFrames = 5512;  // a sixteenth at 120 BPM, rounded down
@@ -54,7 +58,8 @@ TEST(WaveformPlot, GapsOverOffSteps) {
   const qvrender::PlotLayout layout = qvrender::MakePlotLayout(2, 2, in.NumFrames());
   ASSERT_EQ(png->getWidth(), layout.width);
   ASSERT_EQ(png->getHeight(), layout.height);
-  for (int step = 0; step < 32; ++step) {
+  for (int step = 0; step < 32; ++step)
+  {
     const bool on = pattern[step % 16] == '1';
     const long long mid = step * stepFrames + stepFrames / 2;
     EXPECT_EQ(qvtest::WaveformAt(png.get(), layout, mid, true), on) << "output, step " << step;

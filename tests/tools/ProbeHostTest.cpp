@@ -14,24 +14,29 @@ using qvrender::AudioData;
 using qvrender::ESampleFormat;
 using qvtest::RunRender;
 
-namespace {
+namespace
+{
 
-class ProbeHost : public ::testing::Test {
- protected:
-  std::string Write(const AudioData& a, const std::string& name, ESampleFormat f = ESampleFormat::kFloat32) {
+class ProbeHost : public ::testing::Test
+{
+protected:
+  std::string Write(const AudioData& a, const std::string& name, ESampleFormat f = ESampleFormat::kFloat32)
+  {
     std::string error;
     const std::string path = dir.Path(name);
     EXPECT_TRUE(qvrender::WriteAudioFile(path, a, f, &error)) << error;
     return path;
   }
-  AudioData Read(const std::string& name) {
+  AudioData Read(const std::string& name)
+  {
     AudioData a;
     std::string error;
     EXPECT_TRUE(qvrender::ReadAudioFile(dir.Path(name), &a, &error)) << error;
     return a;
   }
   // Renders through the probe; the arguments come after --plugin/--output.
-  AudioData Render(std::vector<std::string> args, const std::string& out = "out.wav") {
+  AudioData Render(std::vector<std::string> args, const std::string& out = "out.wav")
+  {
     args.insert(args.begin(), {"--plugin", qvtest::ProbePath(), "--output", dir.Path(out), "--quiet"});
     const qvtest::ToolResult r = RunRender(args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -40,17 +45,21 @@ class ProbeHost : public ::testing::Test {
   qvtest::ScratchDir dir;
 };
 
-struct PassCase {
+struct PassCase
+{
   int channels;
   int block;
   bool dbl;
 };
 
-class ProbePassThrough : public ProbeHost, public ::testing::WithParamInterface<PassCase> {};
+class ProbePassThrough : public ProbeHost, public ::testing::WithParamInterface<PassCase>
+{
+};
 
 // A float file through a unity-gain plug-in comes out bit for bit, whatever
 // the block size or precision; a mono file stays mono.
-TEST_P(ProbePassThrough, IsBitExact) {
+TEST_P(ProbePassThrough, IsBitExact)
+{
   const PassCase c = GetParam();
   const AudioData in = qvtest::Noise(c.channels, 10007);
   const std::string inPath = Write(in, "in.wav");
@@ -67,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProbePassThrough,
                          ::testing::Values(PassCase{2, 512, false}, PassCase{2, 1, false}, PassCase{2, 4096, true},
                                            PassCase{1, 300, false}, PassCase{1, 64, true}));
 
-TEST_F(ProbeHost, IntegerFileKeepsItsFormatAndTailIsSilent) {
+TEST_F(ProbeHost, IntegerFileKeepsItsFormatAndTailIsSilent)
+{
   AudioData in = qvtest::Noise(2, 3000);
   for (auto& c : in.channels)
     for (auto& v : c) v = std::round(v * 32768.0) / 32768.0;
@@ -80,7 +90,8 @@ TEST_F(ProbeHost, IntegerFileKeepsItsFormatAndTailIsSilent) {
 }
 
 // Each note arrives in the block that holds its frame, at the right offset.
-TEST_F(ProbeHost, MidiArrivesAtItsFrames) {
+TEST_F(ProbeHost, MidiArrivesAtItsFrames)
+{
   std::ofstream(dir.Path("notes.txt")) << "0 60 100 0.5\n1.01 62 7 2\n3.99 127 127 0.0001\n";
   const AudioData silent = qvtest::Noise(2, 4 * 22050 + 1000);
   const AudioData out = Render({"--input", Write(silent, "in.wav"), "--bpm", "120", "--block", "333", "--midi",
@@ -90,28 +101,33 @@ TEST_F(ProbeHost, MidiArrivesAtItsFrames) {
     if (out.channels[0][i] != 0.0) hits.push_back({i, out.channels[0][i]});
   auto code = [](int s, int d1, int d2) { return s * 65536.0 + d1 * 256.0 + d2; };
   const std::vector<std::pair<long long, double>> expected = {
-      {0, code(0x90, 60, 100)},       {11025, code(0x80, 60, 64)},     {22271, code(0x90, 62, 7)},
-      {66371, code(0x80, 62, 64)},    {87980, code(0x90, 127, 127)},   {87982, code(0x80, 127, 64)}};
+      {0, code(0x90, 60, 100)},    {11025, code(0x80, 60, 64)},   {22271, code(0x90, 62, 7)},
+      {66371, code(0x80, 62, 64)}, {87980, code(0x90, 127, 127)}, {87982, code(0x80, 127, 64)}};
   EXPECT_EQ(hits, expected);
   for (long long i = 0; i < out.NumFrames(); ++i) ASSERT_EQ(out.channels[1][i], 0.0) << "event outside its block";
 }
 
-struct TimeCase {
+struct TimeCase
+{
   std::vector<std::string> args;
   double bpm, startPpq;
   bool playing;
 };
 
-class ProbeTransport : public ProbeHost, public ::testing::WithParamInterface<TimeCase> {};
+class ProbeTransport : public ProbeHost, public ::testing::WithParamInterface<TimeCase>
+{
+};
 
 // The probe writes the position it was told at each block start.
-TEST_P(ProbeTransport, PositionsAdvanceByBlocks) {
+TEST_P(ProbeTransport, PositionsAdvanceByBlocks)
+{
   const TimeCase c = GetParam();
-  std::vector<std::string> args = {"--input", Write(qvtest::Noise(2, 5000), "in.wav"), "--block", "700",
-                                   "--param", "Mode=time", "--double"};
+  std::vector<std::string> args = {
+      "--input", Write(qvtest::Noise(2, 5000), "in.wav"), "--block", "700", "--param", "Mode=time", "--double"};
   args.insert(args.end(), c.args.begin(), c.args.end());
   const AudioData out = Render(args);
-  for (long long start = 0; start < out.NumFrames(); start += 700) {
+  for (long long start = 0; start < out.NumFrames(); start += 700)
+  {
     const double frames = c.playing ? static_cast<double>(start) : 0.0;
     EXPECT_NEAR(out.channels[0][start], c.startPpq + frames * c.bpm / 60.0 / 44100.0, 2e-6) << start;
     EXPECT_NEAR(out.channels[1][start], c.startPpq * 60.0 / c.bpm * 44100.0 + frames, 1e-3) << start;
@@ -120,16 +136,16 @@ TEST_P(ProbeTransport, PositionsAdvanceByBlocks) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProbeTransport,
-                         ::testing::Values(TimeCase{{}, 120.0, 0.0, true},
-                                           TimeCase{{"--bpm", "140", "--timesig", "7/8", "--start-bar", "3"}, 140.0,
-                                                    7.0, true},
-                                           TimeCase{{"--bpm", "90", "--start-ppq", "5.5", "--stopped"}, 90.0, 5.5,
-                                                    false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProbeTransport,
+    ::testing::Values(TimeCase{{}, 120.0, 0.0, true},
+                      TimeCase{{"--bpm", "140", "--timesig", "7/8", "--start-bar", "3"}, 140.0, 7.0, true},
+                      TimeCase{{"--bpm", "90", "--start-ppq", "5.5", "--stopped"}, 90.0, 5.5, false}));
 
 // The probe cannot convert text to values, so real values are found from its
 // displays: a list entry by its text, a number by its displayed value.
-TEST_F(ProbeHost, ParametersByValueWithoutPluginConversion) {
+TEST_F(ProbeHost, ParametersByValueWithoutPluginConversion)
+{
   const AudioData in = qvtest::Noise(2, 2000);
   const std::string inPath = Write(in, "in.wav");
   const AudioData half = Render({"--input", inPath, "--param", "Gain=0.5"});
@@ -139,17 +155,20 @@ TEST_F(ProbeHost, ParametersByValueWithoutPluginConversion) {
     ASSERT_EQ(byIndex.channels[0][i], static_cast<double>(static_cast<float>(in.channels[0][i] * 0.5)));
 }
 
-TEST_F(ProbeHost, ProgramsByNumberAndName) {
+TEST_F(ProbeHost, ProgramsByNumberAndName)
+{
   const AudioData in = qvtest::Noise(2, 1000);
   const std::string inPath = Write(in, "in.wav");
-  for (const char* program : {"Alpha", "1"}) {
+  for (const char* program : {"Alpha", "1"})
+  {
     const AudioData out = Render({"--input", inPath, "--program", program});
     for (long long i = 0; i < in.NumFrames(); ++i)
       ASSERT_EQ(out.channels[0][i], static_cast<double>(static_cast<float>(in.channels[0][i] * 0.5))) << program;
   }
 }
 
-TEST_F(ProbeHost, ProgramAndBankFilesRoundTrip) {
+TEST_F(ProbeHost, ProgramAndBankFilesRoundTrip)
+{
   const AudioData in = qvtest::Noise(2, 1000);
   const std::string inPath = Write(in, "in.wav");
   Render({"--input", inPath, "--program", "Alpha", "--save-fxp", dir.Path("a.fxp"), "--save-fxb", dir.Path("b.fxb")});
@@ -165,8 +184,9 @@ TEST_F(ProbeHost, ProgramAndBankFilesRoundTrip) {
   EXPECT_STREQ(reinterpret_cast<const char*>(fxb.data() + 156 + 64 * 2 + 28), "Beta");
 
   // Loaded back into a fresh instance, each reproduces the halved level.
-  for (const auto& load : std::vector<std::vector<std::string>>{{"--fxp", dir.Path("a.fxp")},
-                                                                {"--fxb", dir.Path("b.fxb")}}) {
+  for (const auto& load :
+       std::vector<std::vector<std::string>>{{"--fxp", dir.Path("a.fxp")}, {"--fxb", dir.Path("b.fxb")}})
+  {
     std::vector<std::string> args = {"--input", inPath};
     args.insert(args.end(), load.begin(), load.end());
     const AudioData out = Render(args);
@@ -174,15 +194,19 @@ TEST_F(ProbeHost, ProgramAndBankFilesRoundTrip) {
   }
 }
 
-struct ErrorCase {
+struct ErrorCase
+{
   std::vector<std::string> args;
   const char* message;
 };
 
-class ProbeErrors : public ProbeHost, public ::testing::WithParamInterface<ErrorCase> {};
+class ProbeErrors : public ProbeHost, public ::testing::WithParamInterface<ErrorCase>
+{
+};
 
 // Bad input of every kind: one line on standard error, a non-zero exit, no output.
-TEST_P(ProbeErrors, OneLineAndNonZeroExit) {
+TEST_P(ProbeErrors, OneLineAndNonZeroExit)
+{
   const AudioData in = qvtest::Noise(2, 100);
   Write(in, "in.wav");
   std::ofstream(dir.Path("junk.txt")) << "junk\n";
@@ -191,11 +215,13 @@ TEST_P(ProbeErrors, OneLineAndNonZeroExit) {
   auto bytes = qvtest::ReadBytes(dir.Path("good.fxp"));
   auto other = bytes;
   other[19] = 'x';
-  std::ofstream(dir.Path("other.fxp"), std::ios::binary).write(reinterpret_cast<const char*>(other.data()), other.size());
+  std::ofstream(dir.Path("other.fxp"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(other.data()), other.size());
   std::ofstream(dir.Path("short.fxp"), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 60);
 
   std::vector<std::string> args;
-  for (const std::string& a : GetParam().args) {
+  for (const std::string& a : GetParam().args)
+  {
     std::string s = a;
     const size_t at = s.find('@');
     if (at != std::string::npos) s = s.substr(0, at) + dir.Path(s.substr(at + 1));
@@ -232,8 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "has no value 'loud'"},
         ErrorCase{{"--plugin", "PROBE", "--input", "@in.wav", "--output", "@out.wav", "--param", "Gain=7"},
                   "outside the range of 'Gain'"},
-        ErrorCase{{"--plugin", "PROBE", "--input", "@in.wav", "--output", "@out.wav", "--param-normalized",
-                   "Gain=1.5"},
+        ErrorCase{{"--plugin", "PROBE", "--input", "@in.wav", "--output", "@out.wav", "--param-normalized", "Gain=1.5"},
                   "from 0 to 1"},
         ErrorCase{{"--plugin", "PROBE", "--input", "@in.wav", "--output", "@out.wav", "--fxp", "@other.fxp"},
                   "belongs to plug-in 'QvPx'"},
@@ -248,7 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{{"--plugin", "PROBE", "--input", "@in.wav", "--output", "@out.wav", "--bpm", "x"},
                   "bad value 'x' for --bpm"}));
 
-TEST_F(ProbeHost, InfoAsTextAndJson) {
+TEST_F(ProbeHost, InfoAsTextAndJson)
+{
   qvtest::ToolResult r = RunRender({"info", "--plugin", qvtest::ProbePath()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   for (const char* s : {"Probe", "Havrik Tests", "'QvPr'", "2 in, 2 out", "can mono", "Mode", "pass", "time",
@@ -264,7 +290,8 @@ TEST_F(ProbeHost, InfoAsTextAndJson) {
 
 // Unterminated 600-byte names and a negative program count neither crash the
 // host nor leak into the output beyond the bound.
-TEST_F(ProbeHost, SurvivesMisbehavingAnswers) {
+TEST_F(ProbeHost, SurvivesMisbehavingAnswers)
+{
   const qvtest::ToolResult r = RunRender({"info", "--plugin", qvtest::ProbePath(4), "--json"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("\"name\": \"" + std::string(255, 'x') + "\""), std::string::npos);

@@ -14,11 +14,14 @@
 #include "tools/render/ProgramFiles.h"
 #include "tools/render/Transport.h"
 
-namespace {
+namespace
+{
 
-class QuorvelFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
+class QuorvelFiles : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
     const std::string path = qvtest::QuorvelPath();
     if (path.empty()) GTEST_SKIP() << "Quorvel.so is not built yet (build target Quorvel)";
     std::string error;
@@ -27,17 +30,20 @@ class QuorvelFiles : public ::testing::Test {
     host.Open(44100.0, 512);
   }
   IEffectBase* Base() { return static_cast<IEffectVST*>(host.Effect()->object); }
-  std::vector<unsigned char> FrameworkFxp() {
+  std::vector<unsigned char> FrameworkFxp()
+  {
     const std::string p = dir.Path("fw.fxp");
     EXPECT_TRUE(Base()->SaveProgramAsFXP(&p));
     return qvtest::ReadBytes(p);
   }
-  std::vector<unsigned char> FrameworkFxb() {
+  std::vector<unsigned char> FrameworkFxb()
+  {
     const std::string p = dir.Path("fw.fxb");
     EXPECT_TRUE(Base()->SaveBankAsFXB(&p));
     return qvtest::ReadBytes(p);
   }
-  void Set(const std::string& name, const std::string& value) {
+  void Set(const std::string& name, const std::string& value)
+  {
     std::string error;
     const int index = qvrender::FindParameter(host, name);
     ASSERT_GE(index, 0) << name;
@@ -48,7 +54,8 @@ class QuorvelFiles : public ::testing::Test {
   qvtest::ScratchDir dir;
 };
 
-TEST_F(QuorvelFiles, ProgramFileEqualsTheFrameworks) {
+TEST_F(QuorvelFiles, ProgramFileEqualsTheFrameworks)
+{
   const auto fresh = FrameworkFxp();
   EXPECT_EQ(qvrender::MakeProgramBytes(host), fresh);
   EXPECT_EQ(fresh.size(), 224u);
@@ -64,7 +71,8 @@ TEST_F(QuorvelFiles, ProgramFileEqualsTheFrameworks) {
   EXPECT_NE(edited, fresh);
 }
 
-TEST_F(QuorvelFiles, BankFileEqualsTheFrameworks) {
+TEST_F(QuorvelFiles, BankFileEqualsTheFrameworks)
+{
   std::string error;
   ASSERT_TRUE(qvrender::SelectProgram(host, "Chill", &error)) << error;
   const auto bank = FrameworkFxb();
@@ -94,11 +102,12 @@ TEST_F(QuorvelFiles, BankFileEqualsTheFrameworks) {
 // quorvel-render's --save-fxp and --save-fxb after a program and parameter
 // settings write what the framework writes for that state: the program file
 // with the edited values, the bank with every program as stored.
-TEST_F(QuorvelFiles, RendererWritesWhatTheFrameworkWrites) {
+TEST_F(QuorvelFiles, RendererWritesWhatTheFrameworkWrites)
+{
   const qvtest::ToolResult r = qvtest::RunRender(
-      {"--plugin", qvtest::QuorvelPath(), "--output", dir.Path("x.wav"), "--bars", "1", "--quiet", "--program",
-       "Chill", "--param", "Dry Wet=0.5", "--param", "Filter Type=2", "--param-normalized", "Step Seq 2=1",
-       "--save-fxp", dir.Path("r.fxp"), "--save-fxb", dir.Path("r.fxb")});
+      {"--plugin", qvtest::QuorvelPath(), "--output", dir.Path("x.wav"), "--bars", "1", "--quiet", "--program", "Chill",
+       "--param", "Dry Wet=0.5", "--param", "Filter Type=2", "--param-normalized", "Step Seq 2=1", "--save-fxp",
+       dir.Path("r.fxp"), "--save-fxb", dir.Path("r.fxb")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
 
   std::string error;
@@ -111,7 +120,8 @@ TEST_F(QuorvelFiles, RendererWritesWhatTheFrameworkWrites) {
 }
 
 // The framework's own loaders take what the host's way writes.
-TEST_F(QuorvelFiles, FrameworkLoadsHostFiles) {
+TEST_F(QuorvelFiles, FrameworkLoadsHostFiles)
+{
   std::string error;
   ASSERT_TRUE(qvrender::SelectProgram(host, "Gargara", &error)) << error;
   Set("Dry Wet", "0.5");

@@ -16,20 +16,25 @@
 
 using qvrender::AudioData;
 
-namespace {
+namespace
+{
 
-class QuorvelRender : public ::testing::Test {
- protected:
-  void SetUp() override {
+class QuorvelRender : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
     plugin = qvtest::QuorvelPath();
     if (plugin.empty()) GTEST_SKIP() << "Quorvel.so is not built yet (build target Quorvel)";
   }
-  std::string Write(const AudioData& a, const std::string& name) {
+  std::string Write(const AudioData& a, const std::string& name)
+  {
     std::string error;
     EXPECT_TRUE(qvrender::WriteAudioFile(dir.Path(name), a, qvrender::ESampleFormat::kFloat32, &error)) << error;
     return dir.Path(name);
   }
-  AudioData Render(std::vector<std::string> args, const std::string& out = "out.wav") {
+  AudioData Render(std::vector<std::string> args, const std::string& out = "out.wav")
+  {
     args.insert(args.begin(), {"--plugin", plugin, "--output", dir.Path(out), "--quiet"});
     const qvtest::ToolResult r = qvtest::RunRender(args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -38,7 +43,8 @@ class QuorvelRender : public ::testing::Test {
     EXPECT_TRUE(qvrender::ReadAudioFile(dir.Path(out), &a, &error)) << error;
     return a;
   }
-  static float FloatAt(const std::vector<unsigned char>& b, size_t at) {
+  static float FloatAt(const std::vector<unsigned char>& b, size_t at)
+  {
     const uint32_t u = (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
     float f;
     std::memcpy(&f, &u, 4);
@@ -49,11 +55,14 @@ class QuorvelRender : public ::testing::Test {
 };
 
 // "Dry Wet" 0 passes the input through exactly, in both precisions and in mono.
-TEST_F(QuorvelRender, DryOnlyIsBitExact) {
-  for (int channels : {2, 1}) {
+TEST_F(QuorvelRender, DryOnlyIsBitExact)
+{
+  for (int channels : {2, 1})
+  {
     const AudioData in = qvtest::Noise(channels, 20000);
     const std::string inPath = Write(in, "in.wav");
-    for (bool dbl : {false, true}) {
+    for (bool dbl : {false, true})
+    {
       std::vector<std::string> args = {"--input", inPath, "--param", "Dry Wet=0", "--block", "333"};
       if (dbl) args.push_back("--double");
       const AudioData out = Render(args);
@@ -66,7 +75,8 @@ TEST_F(QuorvelRender, DryOnlyIsBitExact) {
 
 // A mono file runs Quorvel one-in/one-out: its channel is the left channel of
 // a stereo render with the same left input.
-TEST_F(QuorvelRender, MonoMatchesTheLeftChannel) {
+TEST_F(QuorvelRender, MonoMatchesTheLeftChannel)
+{
   const AudioData stereo = qvtest::Noise(2, 30000);
   AudioData mono = stereo;
   mono.channels.resize(1);
@@ -78,9 +88,10 @@ TEST_F(QuorvelRender, MonoMatchesTheLeftChannel) {
 
 // The built-in chord through "Tranceizer" with a short release: every fourth
 // sixteenth is closed, and the plot shows exactly those gaps.
-TEST_F(QuorvelRender, TranceizerGapsInAudioAndPlot) {
-  const AudioData out = Render({"--program", "Tranceizer", "--param", "Amplitude Release=0.001", "--plot",
-                                dir.Path("p.png")});
+TEST_F(QuorvelRender, TranceizerGapsInAudioAndPlot)
+{
+  const AudioData out =
+      Render({"--program", "Tranceizer", "--param", "Amplitude Release=0.001", "--plot", dir.Path("p.png")});
   // 8 bars of 4/4 at 128 BPM, at 44.1 kHz.
   ASSERT_EQ(out.NumFrames(), 661500);
   ASSERT_EQ(out.NumChannels(), 2);
@@ -91,26 +102,50 @@ TEST_F(QuorvelRender, TranceizerGapsInAudioAndPlot) {
   // bars of 82687 samples.
   const char* pattern = "1110111011101110";
   for (int bar = 0; bar < 8; ++bar)
-    for (int step = 0; step < 16; ++step) {
+    for (int step = 0; step < 16; ++step)
+    {
       const long long start = bar * 82687LL + step * 5164LL;
       const long long mid = start + 2582;
       double peak = 0;
       for (long long f = start + 600; f < start + 5164 - 200; ++f)
         peak = std::max(peak, std::fabs(out.channels[0][static_cast<size_t>(f)]));
       const bool on = pattern[step] == '1';
-      if (on) EXPECT_GT(peak, 0.01) << "bar " << bar << " step " << step;
-      else EXPECT_LT(peak, qvrender::kPlotSilence) << "bar " << bar << " step " << step;
+      if (on)
+        EXPECT_GT(peak, 0.01) << "bar " << bar << " step " << step;
+      else
+        EXPECT_LT(peak, qvrender::kPlotSilence) << "bar " << bar << " step " << step;
       EXPECT_EQ(qvtest::WaveformAt(png.get(), layout, mid, true), on) << "plot, bar " << bar << " step " << step;
     }
 }
 
 // Real values by name, including switches and list entries given as numbers,
 // land in the plug-in as the normalised values the program file records.
-TEST_F(QuorvelRender, ParametersByNameAndValue) {
-  Render({"--program", "Tranceizer", "--bars", "1", "--param", "Filter Cutoff=0.4", "--param", "LFO Triple=1",
-          "--param", "Filter Type=1", "--param", "Arp Speed=7", "--param", "Step Seq 3=on", "--param",
-          "Step Seq 4=0", "--param", "Amplitude Release=99", "--param-normalized", "Dry Wet=0.25",
-          "--param-normalized", "9=0.5", "--save-fxp", dir.Path("p.fxp")});
+TEST_F(QuorvelRender, ParametersByNameAndValue)
+{
+  Render({"--program",
+          "Tranceizer",
+          "--bars",
+          "1",
+          "--param",
+          "Filter Cutoff=0.4",
+          "--param",
+          "LFO Triple=1",
+          "--param",
+          "Filter Type=1",
+          "--param",
+          "Arp Speed=7",
+          "--param",
+          "Step Seq 3=on",
+          "--param",
+          "Step Seq 4=0",
+          "--param",
+          "Amplitude Release=99",
+          "--param-normalized",
+          "Dry Wet=0.25",
+          "--param-normalized",
+          "9=0.5",
+          "--save-fxp",
+          dir.Path("p.fxp")});
   const auto fxp = qvtest::ReadBytes(dir.Path("p.fxp"));
   ASSERT_EQ(fxp.size(), 224u);
   EXPECT_STREQ(reinterpret_cast<const char*>(fxp.data() + 28), "Tranceizer");
@@ -128,17 +163,22 @@ TEST_F(QuorvelRender, ParametersByNameAndValue) {
 }
 
 // In MIDI mode the gate opens only with notes, which arrive at their frames.
-TEST_F(QuorvelRender, MidiModeOpensWithNotes) {
+TEST_F(QuorvelRender, MidiModeOpensWithNotes)
+{
   std::ofstream(dir.Path("notes.txt")) << "2 60 100 1\n";
   const AudioData in = qvtest::Noise(2, 4 * 22050);
-  const AudioData out = Render({"--input", Write(in, "in.wav"), "--bpm", "120", "--param", "Step On Off=on",
-                                "--param", "Amplitude Release=0.001", "--midi", dir.Path("notes.txt")});
+  const AudioData out = Render({"--input", Write(in, "in.wav"), "--bpm", "120", "--param", "Step On Off=on", "--param",
+                                "Amplitude Release=0.001", "--midi", dir.Path("notes.txt")});
   double before = 0, during = 0, after = 0;
-  for (long long f = 0; f < out.NumFrames(); ++f) {
+  for (long long f = 0; f < out.NumFrames(); ++f)
+  {
     const double v = std::fabs(out.channels[0][static_cast<size_t>(f)]);
-    if (f < 44100) before = std::max(before, v);
-    else if (f >= 44100 + 1000 && f < 66150 - 1000) during = std::max(during, v);
-    else if (f >= 66150 + 1000) after = std::max(after, v);
+    if (f < 44100)
+      before = std::max(before, v);
+    else if (f >= 44100 + 1000 && f < 66150 - 1000)
+      during = std::max(during, v);
+    else if (f >= 66150 + 1000)
+      after = std::max(after, v);
   }
   EXPECT_LT(before, qvrender::kPlotSilence);  // the envelopes rest at their floor level
   EXPECT_GT(during, 0.01);
@@ -147,10 +187,11 @@ TEST_F(QuorvelRender, MidiModeOpensWithNotes) {
 
 // Writing the program and the bank (which visits every program) happens after
 // the render: in MIDI mode each visited program would release the envelopes.
-TEST_F(QuorvelRender, SavingFilesLeavesTheAudioAlone) {
+TEST_F(QuorvelRender, SavingFilesLeavesTheAudioAlone)
+{
   std::ofstream(dir.Path("notes.txt")) << "1 60 100 2\n";
-  const std::vector<std::string> args = {"--program", "Tranceizer", "--bars", "1", "--param", "Step On Off=on",
-                                         "--midi", dir.Path("notes.txt")};
+  const std::vector<std::string> args = {"--program", "Tranceizer",     "--bars", "1",
+                                         "--param",   "Step On Off=on", "--midi", dir.Path("notes.txt")};
   const AudioData plain = Render(args, "plain.wav");
   std::vector<std::string> saving = args;
   saving.insert(saving.end(), {"--save-fxb", dir.Path("b.fxb"), "--save-fxp", dir.Path("p.fxp")});
@@ -162,7 +203,8 @@ TEST_F(QuorvelRender, SavingFilesLeavesTheAudioAlone) {
 
 // Without --plugin the Quorvel.so built beside the program is used, without
 // --input the built-in chord: one bar at 128 BPM.
-TEST_F(QuorvelRender, DefaultPluginAndInput) {
+TEST_F(QuorvelRender, DefaultPluginAndInput)
+{
   const qvtest::ToolResult r = qvtest::RunRender({"--output", dir.Path("d.wav"), "--bars", "1", "--format", "24"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   AudioData a;
@@ -173,22 +215,25 @@ TEST_F(QuorvelRender, DefaultPluginAndInput) {
   EXPECT_EQ(a.format, qvrender::ESampleFormat::kPCM24);
 }
 
-TEST_F(QuorvelRender, InfoListsParametersAndPrograms) {
+TEST_F(QuorvelRender, InfoListsParametersAndPrograms)
+{
   const qvtest::ToolResult r = qvtest::RunRender({"info", "--plugin", plugin, "--json"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  for (const char* s : {"\"name\": \"Quorvel\"", "\"vendor\": \"Havrik\"", "\"uniqueId\": \"Rizi\"",
-                        "\"version\": 10001", "\"flags\": 4120", "{\"index\": 1, \"name\": \"Tranceizer\"}",
-                        "{\"index\": 29, \"name\": \"Empty\"}", "\"name\": \"Dry Wet\"",
-                        "\"name\": \"Filter Cutoff\", \"label\": \"\", \"display\": \"0.286\"",
-                        "\"min\": \"0.010\", \"max\": \"0.990\""})
+  for (const char* s :
+       {"\"name\": \"Quorvel\"", "\"vendor\": \"Havrik\"", "\"uniqueId\": \"Rizi\"", "\"version\": 10001",
+        "\"flags\": 4120", "{\"index\": 1, \"name\": \"Tranceizer\"}", "{\"index\": 29, \"name\": \"Empty\"}",
+        "\"name\": \"Dry Wet\"", "\"name\": \"Filter Cutoff\", \"label\": \"\", \"display\": \"0.286\"",
+        "\"min\": \"0.010\", \"max\": \"0.990\""})
     EXPECT_NE(r.out.find(s), std::string::npos) << s;
 }
 
-TEST_F(QuorvelRender, UnknownNamesAreErrors) {
+TEST_F(QuorvelRender, UnknownNamesAreErrors)
+{
   for (const auto& args : std::vector<std::vector<std::string>>{{"--program", "chill"},
-                                                                 {"--param", "Cutoff=0.4"},
-                                                                 {"--param", "Filter Type=Band Pass"},
-                                                                 {"--param", "Filter Cutoff=0..4"}}) {
+                                                                {"--param", "Cutoff=0.4"},
+                                                                {"--param", "Filter Type=Band Pass"},
+                                                                {"--param", "Filter Cutoff=0..4"}})
+  {
     std::vector<std::string> all = {"--plugin", plugin, "--output", dir.Path("x.wav"), "--bars", "1"};
     all.insert(all.end(), args.begin(), args.end());
     const qvtest::ToolResult r = qvtest::RunRender(all);

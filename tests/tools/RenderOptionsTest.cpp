@@ -8,23 +8,58 @@
 
 using qvrender::RenderOptions;
 
-namespace {
+namespace
+{
 
-bool Parse(std::vector<std::string> args, RenderOptions* o, std::string* error) {
+bool Parse(std::vector<std::string> args, RenderOptions* o, std::string* error)
+{
   args.insert(args.begin(), "quorvel-render");
   std::vector<const char*> argv;
   for (auto& a : args) argv.push_back(a.c_str());
   return qvrender::ParseRenderOptions(static_cast<int>(argv.size()), argv.data(), o, error);
 }
 
-TEST(RenderOptions, ReadsEveryOption) {
+TEST(RenderOptions, ReadsEveryOption)
+{
   RenderOptions o;
   std::string error;
-  ASSERT_TRUE(Parse({"--plugin", "p.so", "--input", "in.wav", "--output=out.flac", "--format", "24", "--bpm=140.5",
-                     "--timesig", "7/8", "--start-bar", "3", "--stopped", "--program", "Chill", "--param",
-                     "Filter Cutoff=0.4", "--param-normalized", "8=0.5", "--fxp", "a.fxp", "--fxb", "b.fxb",
-                     "--save-fxp", "c.fxp", "--save-fxb", "d.fxb", "--midi", "n.txt", "--block", "64", "--double",
-                     "--tail", "1.5", "--plot", "p.png", "--quiet"},
+  ASSERT_TRUE(Parse({"--plugin",
+                     "p.so",
+                     "--input",
+                     "in.wav",
+                     "--output=out.flac",
+                     "--format",
+                     "24",
+                     "--bpm=140.5",
+                     "--timesig",
+                     "7/8",
+                     "--start-bar",
+                     "3",
+                     "--stopped",
+                     "--program",
+                     "Chill",
+                     "--param",
+                     "Filter Cutoff=0.4",
+                     "--param-normalized",
+                     "8=0.5",
+                     "--fxp",
+                     "a.fxp",
+                     "--fxb",
+                     "b.fxb",
+                     "--save-fxp",
+                     "c.fxp",
+                     "--save-fxb",
+                     "d.fxb",
+                     "--midi",
+                     "n.txt",
+                     "--block",
+                     "64",
+                     "--double",
+                     "--tail",
+                     "1.5",
+                     "--plot",
+                     "p.png",
+                     "--quiet"},
                     &o, &error))
       << error;
   EXPECT_EQ(o.command, RenderOptions::ECommand::kRender);
@@ -51,7 +86,8 @@ TEST(RenderOptions, ReadsEveryOption) {
   EXPECT_TRUE(o.quiet);
 }
 
-TEST(RenderOptions, DashedValues) {
+TEST(RenderOptions, DashedValues)
+{
   RenderOptions o;
   std::string error;
   // A name that starts with dashes goes after '='; a negative number is a value, not an option.
@@ -62,7 +98,8 @@ TEST(RenderOptions, DashedValues) {
   EXPECT_NE(error.find("bad value '-5' for --bpm"), std::string::npos) << error;
 }
 
-TEST(RenderOptions, InfoAndHelp) {
+TEST(RenderOptions, InfoAndHelp)
+{
   RenderOptions o;
   std::string error;
   ASSERT_TRUE(Parse({"info", "--plugin", "x.so", "--json"}, &o, &error)) << error;
@@ -72,14 +109,18 @@ TEST(RenderOptions, InfoAndHelp) {
   EXPECT_EQ(o.command, RenderOptions::ECommand::kHelp);
 }
 
-struct BadCase {
+struct BadCase
+{
   std::vector<std::string> args;
   const char* message;
 };
 
-class BadOptions : public ::testing::TestWithParam<BadCase> {};
+class BadOptions : public ::testing::TestWithParam<BadCase>
+{
+};
 
-TEST_P(BadOptions, GiveAClearError) {
+TEST_P(BadOptions, GiveAClearError)
+{
   RenderOptions o;
   std::string error;
   EXPECT_FALSE(Parse(GetParam().args, &o, &error));
@@ -89,8 +130,8 @@ TEST_P(BadOptions, GiveAClearError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadOptions,
-    ::testing::Values(BadCase{{"--input", "a.wav"}, "no --output"}, BadCase{{"--output", "o.wav", "--frobnicate"},
-                                                                            "unknown option '--frobnicate'"},
+    ::testing::Values(BadCase{{"--input", "a.wav"}, "no --output"},
+                      BadCase{{"--output", "o.wav", "--frobnicate"}, "unknown option '--frobnicate'"},
                       BadCase{{"--output", "o.wav", "--bpm"}, "needs a value"},
                       BadCase{{"--input", "a.wav", "--output", "--quiet"}, "option --output needs a value"},
                       BadCase{{"--output", "o.wav", "--plot", "--double"}, "option --plot needs a value"},

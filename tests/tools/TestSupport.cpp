@@ -11,34 +11,41 @@
 #include <iterator>
 #include <sstream>
 
-namespace qvtest {
-namespace {
+namespace qvtest
+{
+namespace
+{
 
-std::string ReadText(const std::string& path) {
+std::string ReadText(const std::string& path)
+{
   std::ifstream f(path);
   std::stringstream s;
   s << f.rdbuf();
   return s.str();
 }
 
-void RemoveTree(const std::string& dir) {
+void RemoveTree(const std::string& dir)
+{
   const std::string cmd = "rm -rf '" + dir + "'";
   if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", dir.c_str());
 }
 
 }  // namespace
 
-ScratchDir::ScratchDir() {
+ScratchDir::ScratchDir()
+{
   char tmpl[] = "/tmp/qv_render_test_XXXXXX";
   const char* d = mkdtemp(tmpl);
   mDir = d ? d : "/tmp";
 }
 
-ScratchDir::~ScratchDir() {
+ScratchDir::~ScratchDir()
+{
   if (mDir != "/tmp") RemoveTree(mDir);
 }
 
-ToolResult RunRender(const std::vector<std::string>& args, bool foreignLeaksOk) {
+ToolResult RunRender(const std::vector<std::string>& args, bool foreignLeaksOk)
+{
   ToolResult r;
   char outName[] = "/tmp/qv_render_out_XXXXXX";
   char errName[] = "/tmp/qv_render_err_XXXXXX";
@@ -52,8 +59,10 @@ ToolResult RunRender(const std::vector<std::string>& args, bool foreignLeaksOk) 
   for (auto& a : all) argv.push_back(&a[0]);
   argv.push_back(nullptr);
   const pid_t pid = fork();
-  if (pid == 0) {
-    if (foreignLeaksOk) {
+  if (pid == 0)
+  {
+    if (foreignLeaksOk)
+    {
       const char* old = std::getenv("ASAN_OPTIONS");
       const std::string opts = std::string(old ? old : "") + (old && *old ? ":" : "") + "detect_leaks=0";
       setenv("ASAN_OPTIONS", opts.c_str(), 1);
@@ -75,30 +84,38 @@ ToolResult RunRender(const std::vector<std::string>& args, bool foreignLeaksOk) 
   return r;
 }
 
-std::string ProbePath(int variant) {
+std::string ProbePath(int variant)
+{
   return std::string(QV_PROBE_DIR) + "/qv_render_probe" + std::to_string(variant) + ".so";
 }
 
-bool FileExists(const std::string& path) {
+bool FileExists(const std::string& path)
+{
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string QuorvelPath() { return FileExists(QV_QUORVEL_SO) ? QV_QUORVEL_SO : ""; }
+std::string QuorvelPath()
+{
+  return FileExists(QV_QUORVEL_SO) ? QV_QUORVEL_SO : "";
+}
 
-std::vector<unsigned char> ReadBytes(const std::string& path) {
+std::vector<unsigned char> ReadBytes(const std::string& path)
+{
   std::ifstream f(path, std::ios::binary);
   return std::vector<unsigned char>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-qvrender::AudioData Noise(int channels, long long frames, double sampleRate, unsigned seed) {
+qvrender::AudioData Noise(int channels, long long frames, double sampleRate, unsigned seed)
+{
   qvrender::AudioData a;
   a.sampleRate = sampleRate;
   a.format = qvrender::ESampleFormat::kFloat32;
   a.channels.assign(static_cast<size_t>(channels), std::vector<double>(static_cast<size_t>(frames)));
   unsigned s = seed * 2654435761u + 1;
   for (auto& c : a.channels)
-    for (auto& v : c) {
+    for (auto& v : c)
+    {
       s = s * 1664525u + 1013904223u;
       v = static_cast<double>(static_cast<float>(((s >> 8) / 16777216.0 * 2.0 - 1.0) * 0.9));
     }

@@ -7,22 +7,25 @@
 
 #include "tools/render/AudioFile.h"
 
-namespace qvtest {
+namespace qvtest
+{
 
 // A fresh folder under /tmp, removed with everything in it at destruction.
-class ScratchDir {
- public:
+class ScratchDir
+{
+public:
   ScratchDir();
   ~ScratchDir();
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
   std::string Path(const std::string& name) const { return mDir + "/" + name; }
 
- private:
+private:
   std::string mDir;
 };
 
-struct ToolResult {
+struct ToolResult
+{
   int exitCode = -1;
   std::string out, err;
 };

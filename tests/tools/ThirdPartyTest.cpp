@@ -11,29 +11,35 @@
 
 using qvrender::AudioData;
 
-namespace {
+namespace
+{
 
 const char* const kLspGate = "/usr/lib/vst/lsp-plugins/gate-stereo.so";
 const char* const kDpfReverb = "/usr/lib/vst/MVerb-vst.so";  // exports only the old "main" entry
 const char* const kDpfSynth = "/usr/lib/vst/Kars-vst.so";
 
-double Rms(const AudioData& a) {
+double Rms(const AudioData& a)
+{
   double s = 0;
   long long n = 0;
   for (const auto& c : a.channels)
-    for (double v : c) {
+    for (double v : c)
+    {
       s += v * v;
       ++n;
     }
   return n ? std::sqrt(s / n) : 0.0;
 }
 
-class ThirdParty : public ::testing::Test {
- protected:
-  void RequirePlugin(const char* path) {
+class ThirdParty : public ::testing::Test
+{
+protected:
+  void RequirePlugin(const char* path)
+  {
     if (!qvtest::FileExists(path)) GTEST_SKIP() << path << " is not installed (scripts/setup.sh installs it)";
   }
-  AudioData Render(const char* plugin, std::vector<std::string> extra, const std::string& out) {
+  AudioData Render(const char* plugin, std::vector<std::string> extra, const std::string& out)
+  {
     std::vector<std::string> args = {"--plugin", plugin, "--output", dir.Path(out), "--bars", "1", "--quiet"};
     args.insert(args.end(), extra.begin(), extra.end());
     const qvtest::ToolResult r = qvtest::RunRender(args, true);
@@ -47,7 +53,8 @@ class ThirdParty : public ::testing::Test {
 };
 
 // LSP takes values as text itself: its output gain in dB is a level we can measure.
-TEST_F(ThirdParty, LspGainByValueAndChunkFiles) {
+TEST_F(ThirdParty, LspGainByValueAndChunkFiles)
+{
   RequirePlugin(kLspGate);
   const AudioData plain = Render(kLspGate, {}, "plain.wav");
   const AudioData quieter = Render(kLspGate, {"--param", "g_out=-6", "--save-fxp", dir.Path("lsp.fxp")}, "q.wav");
@@ -62,7 +69,8 @@ TEST_F(ThirdParty, LspGainByValueAndChunkFiles) {
   EXPECT_EQ(reloaded.channels, quieter.channels);
 }
 
-TEST_F(ThirdParty, DpfReverbRendersDeterministically) {
+TEST_F(ThirdParty, DpfReverbRendersDeterministically)
+{
   RequirePlugin(kDpfReverb);
   const AudioData a = Render(kDpfReverb, {"--param", "Mix=100"}, "a.wav");
   const AudioData b = Render(kDpfReverb, {"--param", "Mix=100"}, "b.wav");
@@ -80,13 +88,15 @@ TEST_F(ThirdParty, DpfReverbRendersDeterministically) {
 }
 
 // A synth sounds from the frame of its first note on, not before.
-TEST_F(ThirdParty, DpfSynthPlaysTheNoteList) {
+TEST_F(ThirdParty, DpfSynthPlaysTheNoteList)
+{
   RequirePlugin(kDpfSynth);
   std::ofstream(dir.Path("notes.txt")) << "1 60 100 1\n2 67 90 1.5\n";
   const AudioData out = Render(kDpfSynth, {"--midi", dir.Path("notes.txt"), "--bpm", "120"}, "k.wav");
   ASSERT_EQ(out.NumChannels(), 2);
   double before = 0, after = 0;
-  for (long long f = 0; f < out.NumFrames(); ++f) {
+  for (long long f = 0; f < out.NumFrames(); ++f)
+  {
     const double v = std::fabs(out.channels[0][static_cast<size_t>(f)]);
     (f < 22050 ? before : after) = std::max(f < 22050 ? before : after, v);
   }
@@ -94,7 +104,8 @@ TEST_F(ThirdParty, DpfSynthPlaysTheNoteList) {
   EXPECT_GT(after, 0.05);
 }
 
-TEST_F(ThirdParty, InfoShowsWhatTheHostSees) {
+TEST_F(ThirdParty, InfoShowsWhatTheHostSees)
+{
   RequirePlugin(kDpfReverb);
   RequirePlugin(kLspGate);
   qvtest::ToolResult r = qvtest::RunRender({"info", "--plugin", kDpfReverb}, true);

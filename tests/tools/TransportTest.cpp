@@ -6,9 +6,11 @@
 using qvrender::Transport;
 using qvrender::TransportSettings;
 
-namespace {
+namespace
+{
 
-TEST(Transport, AdvancesBlockByBlock) {
+TEST(Transport, AdvancesBlockByBlock)
+{
   TransportSettings s;
   s.sampleRate = 44100;
   s.tempo = 120;
@@ -21,7 +23,8 @@ TEST(Transport, AdvancesBlockByBlock) {
                                       kVstBarsValid | kVstTimeSigValid);
   // Blocks of odd sizes; the position is always the exact frame count's.
   long long frames = 0;
-  for (int n : {512, 100, 1, 22050 - 613, 44100}) {
+  for (int n : {512, 100, 1, 22050 - 613, 44100})
+  {
     t.Advance(n);
     frames += n;
     info = t.TimeInfo();
@@ -33,7 +36,8 @@ TEST(Transport, AdvancesBlockByBlock) {
   EXPECT_EQ(info->barStartPos, 8.0);
 }
 
-TEST(Transport, SevenEightBars) {
+TEST(Transport, SevenEightBars)
+{
   EXPECT_EQ(qvrender::PpqOfBar(1, 7, 8), 0.0);
   EXPECT_EQ(qvrender::PpqOfBar(3, 7, 8), 7.0);
   TransportSettings s;
@@ -48,7 +52,8 @@ TEST(Transport, SevenEightBars) {
   EXPECT_DOUBLE_EQ(t.QuarterNotesPerBar(), 3.5);
 }
 
-TEST(Transport, StoppedStandsStill) {
+TEST(Transport, StoppedStandsStill)
+{
   TransportSettings s;
   s.playing = false;
   s.startPpq = 2.0;

@@ -7,8 +7,10 @@
 
 #include "tests/vst2/Vst2Fixture.h"
 
-namespace vst2test {
-namespace {
+namespace vst2test
+{
+namespace
+{
 
 struct FixedAnswer
 {
@@ -22,13 +24,9 @@ TEST_F(Vst2Test, FixedAnswers)
   const FixedAnswer cases[] = {
       {effIdentify, 0, 0x4E764566},  // 'NvEf'
       {effGetPlugCategory, 0, 1},    // effect
-      {effGetVstVersion, 0, 2400},
-      {effGetVendorVersion, 0, 10203},
-      {effGetTailSize, 0, 0},
-      {effCanBeAutomated, 0, 1},
-      {effCanBeAutomated, -5, 1},  // any index
-      {effCanBeAutomated, 999, 1},
-      {effGetProgram, 0, 0},
+      {effGetVstVersion, 0, 2400},  {effGetVendorVersion, 0, 10203}, {effGetTailSize, 0, 0},
+      {effCanBeAutomated, 0, 1},    {effCanBeAutomated, -5, 1},  // any index
+      {effCanBeAutomated, 999, 1},  {effGetProgram, 0, 0},
   };
   for (const FixedAnswer& c : cases)
     EXPECT_EQ(host.Dispatch(c.opcode, c.index), c.expected) << "opcode " << c.opcode << " idx " << c.index;
@@ -43,9 +41,8 @@ TEST_F(Vst2Test, UnhandledAndOutOfRangeOpcodesAnswerZeroAndChangeNothing)
   const std::vector<uint8_t> bank = host.GetChunk(false);
 
   char buffer[512] = {};
-  const int32_t opcodes[] = {9,  16, 17, 18, 20, 21, 28, 30, 31, 32, 36, 37, 38, 39, 40,
-                             41, 43, 44, 46, 54, 55, 56, 57, 59, 60, 61, 62, 63, 64, 65,
-                             67, 68, 70, 71, 72, 100, 0x7FFFFFFF, -1, -100};
+  const int32_t opcodes[] = {9,  16, 17, 18, 20, 21, 28, 30, 31, 32, 36, 37, 38, 39, 40, 41,  43,         44, 46,  54,
+                             55, 56, 57, 59, 60, 61, 62, 63, 64, 65, 67, 68, 70, 71, 72, 100, 0x7FFFFFFF, -1, -100};
   for (int32_t op : opcodes)
   {
     EXPECT_EQ(host.Dispatch(op, 1, 1, buffer, 1.0f), 0) << "opcode " << op;
@@ -140,10 +137,8 @@ TEST_F(Vst2Test, ParameterNamesLabelsAndDisplays)
 {
   host.SetProgram(29);  // the initial values
   const ParamTextCase cases[] = {
-      {5, "Param 5", "%", "0.500"},
-      {kGainDb, "Gain", "dB", "0.0"},
-      {kSteps, "Steps", "steps", "4"},
-      {kMute, "Mute", "", "off"},  // a value with a display text shows no label
+      {5, "Param 5", "%", "0.500"},    {kGainDb, "Gain", "dB", "0.0"},
+      {kSteps, "Steps", "steps", "4"}, {kMute, "Mute", "", "off"},  // a value with a display text shows no label
       {kMode, "Mode", "", "Low"},
   };
   for (const ParamTextCase& c : cases)
@@ -179,19 +174,16 @@ TEST_F(Vst2Test, TextToParameterClampsMapsAndRefuses)
 {
   host.SetProgram(29);
   const TextEntryCase cases[] = {
-      {kGainDb, "12.5", 1, "12.5"},
-      {kGainDb, "100", 1, "24.0"},      // above the maximum: the maximum
-      {kGainDb, "-1e9", 1, "-24.0"},    // below the minimum: the minimum
-      {kGainDb, "abc", 1, "0.0"},       // no number: 0
-      {kGainDb, "3.3 dB", 1, "3.3"},    // the leading number
-      {kGainDb, "nan", 0, "3.3"},       // no value: refused, unchanged
-      {kGainDb, "inf", 1, "24.0"},      // infinitely above the maximum: the maximum
-      {kGainDb, "-1e999", 1, "-24.0"},
-      {kMode, "High", 1, "High"},       // display texts map to their values
-      {kMode, "high", 0, "High"},       // exactly, case-sensitive
-      {kMode, "1", 0, "High"},          // a parameter with texts takes texts only
-      {kMute, "on", 1, "on"},
-      {kSteps, "7", 1, "7"},
+      {kGainDb, "12.5", 1, "12.5"},    {kGainDb, "100", 1, "24.0"},  // above the maximum: the maximum
+      {kGainDb, "-1e9", 1, "-24.0"},                                 // below the minimum: the minimum
+      {kGainDb, "abc", 1, "0.0"},                                    // no number: 0
+      {kGainDb, "3.3 dB", 1, "3.3"},                                 // the leading number
+      {kGainDb, "nan", 0, "3.3"},                                    // no value: refused, unchanged
+      {kGainDb, "inf", 1, "24.0"},                                   // infinitely above the maximum: the maximum
+      {kGainDb, "-1e999", 1, "-24.0"}, {kMode, "High", 1, "High"},   // display texts map to their values
+      {kMode, "high", 0, "High"},                                    // exactly, case-sensitive
+      {kMode, "1", 0, "High"},                                       // a parameter with texts takes texts only
+      {kMute, "on", 1, "on"},          {kSteps, "7", 1, "7"},
   };
   for (const TextEntryCase& c : cases)
   {
@@ -218,12 +210,9 @@ struct PinCase
 TEST_F(Vst2Test, PinProperties)
 {
   const PinCase cases[] = {
-      {effGetInputProperties, 0, 1, 3, "Input 1"},
-      {effGetInputProperties, 1, 1, 1, "Input 2"},
-      {effGetInputProperties, 2, 0, -7, "untouched"},
-      {effGetInputProperties, -1, 0, -7, "untouched"},
-      {effGetOutputProperties, 0, 1, 3, "Output 1"},
-      {effGetOutputProperties, 1, 1, 1, "Output 2"},
+      {effGetInputProperties, 0, 1, 3, "Input 1"},     {effGetInputProperties, 1, 1, 1, "Input 2"},
+      {effGetInputProperties, 2, 0, -7, "untouched"},  {effGetInputProperties, -1, 0, -7, "untouched"},
+      {effGetOutputProperties, 0, 1, 3, "Output 1"},   {effGetOutputProperties, 1, 1, 1, "Output 2"},
       {effGetOutputProperties, 2, 0, -7, "untouched"},
   };
   for (const PinCase& c : cases)
@@ -325,14 +314,10 @@ TEST_F(Vst2Test, VendorSpecificDisplayAndSteppedQueries)
 
   const FixedAnswer stepped[] = {
       {effVendorSpecific, kMute, 0xBEEF},  // (index field carries the parameter here)
-      {effVendorSpecific, kMode, 0xBEEF},
-      {effVendorSpecific, kSteps, 0xBEEF},
-      {effVendorSpecific, kGainDb, 0},
-      {effVendorSpecific, -1, 0},
-      {effVendorSpecific, kNumParams, 0},
+      {effVendorSpecific, kMode, 0xBEEF}, {effVendorSpecific, kSteps, 0xBEEF}, {effVendorSpecific, kGainDb, 0},
+      {effVendorSpecific, -1, 0},         {effVendorSpecific, kNumParams, 0},
   };
-  for (const FixedAnswer& c : stepped)
-    EXPECT_EQ(host.Dispatch(effVendorSpecific, 8, c.index), c.expected) << c.index;
+  for (const FixedAnswer& c : stepped) EXPECT_EQ(host.Dispatch(effVendorSpecific, 8, c.index), c.expected) << c.index;
   EXPECT_EQ(host.Dispatch(effVendorSpecific, 9, 0, text), 0);
 }
 
@@ -392,9 +377,9 @@ TEST(Vst2HostIdentification, FromProductStringAndVendorVersion)
   const HostIdCase cases[] = {
       {"REAPER", 40512, "1 263436"},
       {"Ardour", 80400, "28 525312"},
-      {"", 40512, "0 0"},               // no name: unknown, and no version asked
+      {"", 40512, "0 0"},  // no name: unknown, and no version asked
       {"Bitwig Studio", 50000, "0 327680"},
-      {"REAPER", -5, "1 0"},            // a negative version is none
+      {"REAPER", -5, "1 0"},  // a negative version is none
   };
   for (const HostIdCase& c : cases)
   {

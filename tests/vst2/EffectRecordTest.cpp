@@ -8,8 +8,10 @@
 #include "tests/host/ElfExports.h"
 #include "tests/vst2/Vst2Fixture.h"
 
-namespace vst2test {
-namespace {
+namespace vst2test
+{
+namespace
+{
 
 TEST_F(Vst2Test, EffectRecordHoldsTheDeclaredIdentityAndEntries)
 {
@@ -68,19 +70,21 @@ TEST(Vst2Entry, InstancesMayBeCreatedFromSeveralThreadsAtOnce)
 {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
-    threads.emplace_back([] {
-      for (int i = 0; i < 10; ++i)
-      {
-        qvtest::VstTestHost host;
-        ASSERT_TRUE(host.Load(QV_TEST_EFFECT_PATH)) << host.LastError();
-        host.Start();
-        EXPECT_EQ(host.ProgramName(), "Unity");
-        qvtest::AudioBuffers<float> in(2, 64), out(2, 64);
-        in.Fill(0.5f);
-        host.ProcessReplacing(in, out);
-        EXPECT_EQ(out[1][63], 0.5f);
-      }
-    });
+    threads.emplace_back(
+        []
+        {
+          for (int i = 0; i < 10; ++i)
+          {
+            qvtest::VstTestHost host;
+            ASSERT_TRUE(host.Load(QV_TEST_EFFECT_PATH)) << host.LastError();
+            host.Start();
+            EXPECT_EQ(host.ProgramName(), "Unity");
+            qvtest::AudioBuffers<float> in(2, 64), out(2, 64);
+            in.Fill(0.5f);
+            host.ProcessReplacing(in, out);
+            EXPECT_EQ(out[1][63], 0.5f);
+          }
+        });
   for (std::thread& t : threads) t.join();
 }
 
@@ -129,8 +133,10 @@ TEST_F(Vst2Test, CloseEndsTheInstanceAndARecordWithoutInstanceAnswersNothing)
 }  // namespace
 }  // namespace vst2test
 
-namespace vst2test {
-namespace {
+namespace vst2test
+{
+namespace
+{
 
 class Vst2BareTest : public ::testing::Test
 {
@@ -182,8 +188,10 @@ TEST_F(Vst2BareTest, WithoutMidiNeitherMidiCanDosNorMidiRequests)
 }  // namespace
 }  // namespace vst2test
 
-namespace vst2test {
-namespace {
+namespace vst2test
+{
+namespace
+{
 
 TEST(Vst2TestHost, LoadingFailsCleanlyForMissingModulesAndSymbols)
 {

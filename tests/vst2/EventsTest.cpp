@@ -5,8 +5,10 @@
 
 #include "tests/vst2/Vst2Fixture.h"
 
-namespace vst2test {
-namespace {
+namespace vst2test
+{
+namespace
+{
 
 VstMidiEvent Midi(int32_t delta, uint8_t status, uint8_t d1, uint8_t d2)
 {
@@ -33,7 +35,10 @@ VstMidiSysexEvent SysEx(int32_t delta, const uint8_t* data, int32_t size)
   return e;
 }
 
-VstEvent* AsEvent(void* e) { return static_cast<VstEvent*>(e); }
+VstEvent* AsEvent(void* e)
+{
+  return static_cast<VstEvent*>(e);
+}
 
 TEST_F(Vst2Test, NoteOnReachesTheEffectWithItsOffsetAndChannel)
 {
@@ -94,8 +99,7 @@ TEST_F(Vst2Test, EmptyAndDamagedEventListsAreHarmless)
   // SysEx dumps that cannot be read as declared are dropped and the list is
   // answered as damaged; the rest is delivered. An empty dump is no damage.
   const uint8_t dump[] = {0xF0, 0xF7};
-  VstMidiSysexEvent nullDump = SysEx(0, nullptr, 5), negative = SysEx(0, dump, -1),
-                    empty = SysEx(0, nullptr, 0);
+  VstMidiSysexEvent nullDump = SysEx(0, nullptr, 5), negative = SysEx(0, dump, -1), empty = SysEx(0, nullptr, 0);
   EXPECT_EQ(host.SendEvents({AsEvent(&nullDump)}), 0);
   EXPECT_EQ(host.SendEvents({AsEvent(&negative)}), 0);
   EXPECT_TRUE(host.SentEvents().empty());

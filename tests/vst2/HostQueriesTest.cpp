@@ -6,8 +6,10 @@
 
 #include "tests/vst2/Vst2Fixture.h"
 
-namespace vst2test {
-namespace {
+namespace vst2test
+{
+namespace
+{
 
 struct TimeCase
 {
@@ -20,10 +22,13 @@ struct TimeCase
   const char* queries;  // tempo num den samplePos
 };
 
-void PrintTo(const TimeCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const TimeCase& c, std::ostream* os)
+{
+  *os << c.what;
+}
 
-VstTimeInfo Record(double samplePos, double ppq, double tempo, double bar, double cycleStart,
-                   double cycleEnd, int num, int den, int flags)
+VstTimeInfo Record(double samplePos, double ppq, double tempo, double bar, double cycleStart, double cycleEnd, int num,
+                   int den, int flags)
 {
   VstTimeInfo t = qvtest::VstTestHost::MakeTime(tempo, num, den, samplePos, ppq);
   t.barStartPos = bar;
@@ -61,23 +66,22 @@ const TimeCase kTimeCases[] = {
     {"everything valid, playing in a loop", true,
      Record(1234.5, 3.5, 140, 2, 1, 9, 3, 4, kAllValid | kVstTransportPlaying | kVstTransportCycleActive),
      "140 1234.5 3.5 2", "1 9 3 4 1 1", "140 3 4 1235"},
-    {"sample position rounds half up", true, Record(1234.4, 0, 90, 0, 0, 0, 4, 4, kAllValid),
-     "90 1234.4 0 0", "0 0 4 4 0 0", "90 4 4 1234"},
-    {"tempo 0 is kept out of the snapshot, reported alone", true,
-     Record(0, 1, 0, 0, 0, 0, 4, 4, kAllValid), "120 0 1 0", "0 0 4 4 0 0", "0 4 4 0"},
-    {"only the playing flag: nothing changes", true,
-     Record(1234.4, 8, 100, 4, 0, 0, 7, 8, kVstTransportPlaying), "120 -1 -1 -1", "-1 -1 4 4 0 0",
-     "0 0 0 1234"},
+    {"sample position rounds half up", true, Record(1234.4, 0, 90, 0, 0, 0, 4, 4, kAllValid), "90 1234.4 0 0",
+     "0 0 4 4 0 0", "90 4 4 1234"},
+    {"tempo 0 is kept out of the snapshot, reported alone", true, Record(0, 1, 0, 0, 0, 0, 4, 4, kAllValid),
+     "120 0 1 0", "0 0 4 4 0 0", "0 4 4 0"},
+    {"only the playing flag: nothing changes", true, Record(1234.4, 8, 100, 4, 0, 0, 7, 8, kVstTransportPlaying),
+     "120 -1 -1 -1", "-1 -1 4 4 0 0", "0 0 0 1234"},
     {"time signature 0/0 is kept out of the snapshot, reported alone", true,
      Record(0, 0, 120, 0, 0, 0, 0, 0, kAllValid), "120 0 0 0", "0 0 4 4 0 0", "120 0 0 0"},
-    {"negative positions are not taken", true,
-     Record(-64, -1.5, 120, -2, -1, 4, 4, 4, kAllValid), "120 -64 -1 -1", "-1 -1 4 4 0 0", "120 4 4 0"},
-    {"a sample position beyond the int range saturates", true,
-     Record(1e12, 0, 120, 0, 0, 0, 4, 4, kAllValid), "120 1e+12 0 0", "0 0 4 4 0 0", "120 4 4 2147483647"},
-    {"a tempo that is not a number is not taken", true,
-     Record(0, 0, std::nan(""), 0, 0, 0, 4, 4, kAllValid), "120 0 0 0", "0 0 4 4 0 0", "0 4 4 0"},
-    {"tempo valid but time signature not flagged", true,
-     Record(0, 0, 128, 0, 0, 0, 5, 4, kVstTempoValid), "128 0 -1 -1", "-1 -1 4 4 0 0", "128 0 0 0"},
+    {"negative positions are not taken", true, Record(-64, -1.5, 120, -2, -1, 4, 4, 4, kAllValid), "120 -64 -1 -1",
+     "-1 -1 4 4 0 0", "120 4 4 0"},
+    {"a sample position beyond the int range saturates", true, Record(1e12, 0, 120, 0, 0, 0, 4, 4, kAllValid),
+     "120 1e+12 0 0", "0 0 4 4 0 0", "120 4 4 2147483647"},
+    {"a tempo that is not a number is not taken", true, Record(0, 0, std::nan(""), 0, 0, 0, 4, 4, kAllValid),
+     "120 0 0 0", "0 0 4 4 0 0", "0 4 4 0"},
+    {"tempo valid but time signature not flagged", true, Record(0, 0, 128, 0, 0, 0, 5, 4, kVstTempoValid),
+     "128 0 -1 -1", "-1 -1 4 4 0 0", "128 0 0 0"},
 };
 
 INSTANTIATE_TEST_SUITE_P(HostRecords, Vst2TimeTest, testing::ValuesIn(kTimeCases));

@@ -11,8 +11,10 @@
 
 #include "tests/vst2/Vst2Fixture.h"
 
-namespace vst2test {
-namespace {
+namespace vst2test
+{
+namespace
+{
 
 enum class Mode
 {
@@ -25,9 +27,12 @@ const char* ModeName(Mode m)
 {
   switch (m)
   {
-    case Mode::kReplacing32: return "32-bit replacing";
-    case Mode::kAccumulating32: return "32-bit accumulating";
-    default: return "64-bit";
+    case Mode::kReplacing32:
+      return "32-bit replacing";
+    case Mode::kAccumulating32:
+      return "32-bit accumulating";
+    default:
+      return "64-bit";
   }
 }
 
@@ -92,8 +97,7 @@ TEST_P(Vst2ProcessTest, PassesAudioBitExactly)
 {
   host.Start(44100.0f, 512);
   unsigned seed = 1;
-  for (int frames : {1, 2, 63, 512, 1024})
-    ExpectPassThrough(host, GetParam(), frames, seed++);
+  for (int frames : {1, 2, 63, 512, 1024}) ExpectPassThrough(host, GetParam(), frames, seed++);
 }
 
 TEST_P(Vst2ProcessTest, BeforeOpenAndBeforeMainsOn)
@@ -127,9 +131,15 @@ TEST_P(Vst2ProcessTest, EmptyAndNegativeBlocksTouchNoSampleButReachTheRenderLoop
     outF.Fill(-5.0f);
     switch (GetParam())
     {
-      case Mode::kReplacing32: host.ProcessReplacing(inF, outF, frames); break;
-      case Mode::kAccumulating32: host.ProcessAccumulating(inF, outF, frames); break;
-      case Mode::kDouble64: host.ProcessDouble(inD, outD, frames); break;
+      case Mode::kReplacing32:
+        host.ProcessReplacing(inF, outF, frames);
+        break;
+      case Mode::kAccumulating32:
+        host.ProcessAccumulating(inF, outF, frames);
+        break;
+      case Mode::kDouble64:
+        host.ProcessDouble(inD, outD, frames);
+        break;
     }
     for (int c = 0; c < 2; ++c)
       for (int s = 0; s < 8; ++s)
@@ -249,16 +259,18 @@ TEST_F(Vst2Test, HostThreadsMayProcessAndConfigureAtTheSameTime)
 {
   host.Start(44100.0f, 128);
   const std::vector<uint8_t> bank = host.GetChunk(false);
-  std::thread audio([this] {
-    qvtest::AudioBuffers<float> in(2, 128), out(2, 128);
-    FillRandom(in, 3);
-    for (int i = 0; i < 400; ++i)
-    {
-      host.ProcessReplacing(in, out);
-      ASSERT_EQ(std::memcmp(in[0].data(), out[0].data(), 128 * sizeof(float)), 0);
-      host.SetParameter(i % kNumParams, static_cast<float>(i % 10) / 10.0f);
-    }
-  });
+  std::thread audio(
+      [this]
+      {
+        qvtest::AudioBuffers<float> in(2, 128), out(2, 128);
+        FillRandom(in, 3);
+        for (int i = 0; i < 400; ++i)
+        {
+          host.ProcessReplacing(in, out);
+          ASSERT_EQ(std::memcmp(in[0].data(), out[0].data(), 128 * sizeof(float)), 0);
+          host.SetParameter(i % kNumParams, static_cast<float>(i % 10) / 10.0f);
+        }
+      });
   for (int i = 0; i < 100; ++i)
   {
     host.SetProgram(i % kNumPresets);

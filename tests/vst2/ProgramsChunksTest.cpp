@@ -6,12 +6,17 @@
 
 #include "tests/vst2/Vst2Fixture.h"
 
-namespace vst2test {
-namespace {
+namespace vst2test
+{
+namespace
+{
 
 const char* const kFactoryNames[] = {"Unity", "Second", "A Preset Name Longer Than Twenty-Four"};
 
-std::string PresetName(int i) { return i < 3 ? kFactoryNames[i] : "Empty"; }
+std::string PresetName(int i)
+{
+  return i < 3 ? kFactoryNames[i] : "Empty";
+}
 
 std::vector<uint8_t> Doubles(const std::vector<double>& v)
 {
@@ -188,10 +193,7 @@ struct Snapshot
 {
   std::vector<uint8_t> bank, program;
   int current;
-  bool operator==(const Snapshot& o) const
-  {
-    return bank == o.bank && program == o.program && current == o.current;
-  }
+  bool operator==(const Snapshot& o) const { return bank == o.bank && program == o.program && current == o.current; }
 };
 
 Snapshot Take(qvtest::VstTestHost& host)
@@ -260,8 +262,8 @@ TEST_F(Vst2Test, ImpossibleChunkSizesAreRefusedBeforeReading)
   {
     // Sizes no chunk of ours can have, far beyond the host's 16 bytes: reading them
     // would run off the host's memory (the binding takes at most 64 MiB).
-    for (intptr_t size : {intptr_t(-1), intptr_t(INT_MIN), intptr_t(INT_MAX), intptr_t(INT_MAX) + 1,
-                          intptr_t(1) << 40, intptr_t(1) << 30, (intptr_t(64) << 20) + 1})
+    for (intptr_t size : {intptr_t(-1), intptr_t(INT_MIN), intptr_t(INT_MAX), intptr_t(INT_MAX) + 1, intptr_t(1) << 40,
+                          intptr_t(1) << 30, (intptr_t(64) << 20) + 1})
       EXPECT_EQ(host.Dispatch(effSetChunk, idx, size, small), 0) << idx << " " << size;
     EXPECT_EQ(host.Dispatch(effSetChunk, idx, 344, nullptr), 0);
   }

@@ -12,7 +12,8 @@
 
 #include "tests/host/VstTestHost.h"
 
-namespace vst2test {
+namespace vst2test
+{
 
 // The test effect's shape, as its source declares it.
 constexpr int kNumParams = 42;

@@ -11,11 +11,15 @@
 #include <cstring>
 #include <memory>
 
-namespace qvrender {
-namespace {
+namespace qvrender
+{
+namespace
+{
 
-struct SndfileCloser {
-  void operator()(SNDFILE* f) const {
+struct SndfileCloser
+{
+  void operator()(SNDFILE* f) const
+  {
     if (f) sf_close(f);
   }
 };
@@ -26,24 +30,32 @@ constexpr long long kMaxFrames = 1LL << 31;
 constexpr int kMaxChannels = 64;
 constexpr long long kChunkFrames = 16384;
 
-std::string Lower(std::string s) {
+std::string Lower(std::string s)
+{
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
 
-std::string Extension(const std::string& path) {
+std::string Extension(const std::string& path)
+{
   const size_t slash = path.find_last_of('/');
   const size_t dot = path.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
   return Lower(path.substr(dot + 1));
 }
 
-int Bits(ESampleFormat f) {
-  switch (f) {
-    case ESampleFormat::kPCM16: return 16;
-    case ESampleFormat::kPCM24: return 24;
-    case ESampleFormat::kPCM32: return 32;
-    case ESampleFormat::kFloat32: return 0;
+int Bits(ESampleFormat f)
+{
+  switch (f)
+  {
+    case ESampleFormat::kPCM16:
+      return 16;
+    case ESampleFormat::kPCM24:
+      return 24;
+    case ESampleFormat::kPCM32:
+      return 32;
+    case ESampleFormat::kFloat32:
+      return 0;
   }
   return 0;
 }
@@ -51,7 +63,8 @@ int Bits(ESampleFormat f) {
 // Left-justified 32-bit integer for a sample at the given bit depth: round to
 // the nearest step, clip to the depth's range, then shift into the top bits so
 // libsndfile's own narrowing (a right shift) is exact.
-int32_t Quantise(double x, int bits) {
+int32_t Quantise(double x, int bits)
+{
   const double scale = std::ldexp(1.0, bits - 1);
   double q = std::nearbyint(x * scale);
   if (!(q == q)) q = 0.0;  // NaN
@@ -64,43 +77,61 @@ int32_t Quantise(double x, int bits) {
 
 }  // namespace
 
-bool ParseSampleFormat(const std::string& text, ESampleFormat* format) {
+bool ParseSampleFormat(const std::string& text, ESampleFormat* format)
+{
   const std::string t = Lower(text);
-  if (t == "16") *format = ESampleFormat::kPCM16;
-  else if (t == "24") *format = ESampleFormat::kPCM24;
-  else if (t == "32") *format = ESampleFormat::kPCM32;
-  else if (t == "float" || t == "f32" || t == "32f") *format = ESampleFormat::kFloat32;
-  else return false;
+  if (t == "16")
+    *format = ESampleFormat::kPCM16;
+  else if (t == "24")
+    *format = ESampleFormat::kPCM24;
+  else if (t == "32")
+    *format = ESampleFormat::kPCM32;
+  else if (t == "float" || t == "f32" || t == "32f")
+    *format = ESampleFormat::kFloat32;
+  else
+    return false;
   return true;
 }
 
-const char* SampleFormatName(ESampleFormat format) {
-  switch (format) {
-    case ESampleFormat::kPCM16: return "16-bit integer";
-    case ESampleFormat::kPCM24: return "24-bit integer";
-    case ESampleFormat::kPCM32: return "32-bit integer";
-    case ESampleFormat::kFloat32: return "32-bit float";
+const char* SampleFormatName(ESampleFormat format)
+{
+  switch (format)
+  {
+    case ESampleFormat::kPCM16:
+      return "16-bit integer";
+    case ESampleFormat::kPCM24:
+      return "24-bit integer";
+    case ESampleFormat::kPCM32:
+      return "32-bit integer";
+    case ESampleFormat::kFloat32:
+      return "32-bit float";
   }
   return "?";
 }
 
-bool ReadAudioFile(const std::string& path, AudioData* audio, std::string* error) {
+bool ReadAudioFile(const std::string& path, AudioData* audio, std::string* error)
+{
   SF_INFO info;
   std::memset(&info, 0, sizeof info);
   errno = 0;
   SndfileHandle file(sf_open(path.c_str(), SFM_READ, &info));
-  if (!file) {
+  if (!file)
+  {
     FILE* probe = std::fopen(path.c_str(), "rb");
-    if (!probe) {
+    if (!probe)
+    {
       *error = "cannot open '" + path + "': " + std::strerror(errno ? errno : ENOENT);
-    } else {
+    }
+    else
+    {
       std::fclose(probe);
       *error = "cannot read '" + path + "' as audio: " + sf_strerror(nullptr);
     }
     return false;
   }
   if (info.channels < 1 || info.channels > kMaxChannels || info.samplerate < 1 || info.frames < 0 ||
-      info.frames > kMaxFrames) {
+      info.frames > kMaxFrames)
+  {
     *error = "'" + path + "' has an unusable header (channels, sample rate or length)";
     return false;
   }
@@ -126,12 +157,16 @@ bool ReadAudioFile(const std::string& path, AudioData* audio, std::string* error
   std::vector<double> dbuf;
   std::vector<int32_t> ibuf;
   const double intScale = std::ldexp(1.0, -31);
-  for (;;) {
+  for (;;)
+  {
     sf_count_t got = 0;
-    if (isFloat) {
+    if (isFloat)
+    {
       dbuf.resize(static_cast<size_t>(kChunkFrames * nch));
       got = sf_readf_double(file.get(), dbuf.data(), kChunkFrames);
-    } else {
+    }
+    else
+    {
       // Integers come left-justified in 32 bits; the power-of-two scale keeps
       // every value exact in double.
       ibuf.resize(static_cast<size_t>(kChunkFrames * nch));
@@ -139,16 +174,19 @@ bool ReadAudioFile(const std::string& path, AudioData* audio, std::string* error
     }
     if (got <= 0) break;
     for (sf_count_t i = 0; i < got; ++i)
-      for (int c = 0; c < nch; ++c) {
+      for (int c = 0; c < nch; ++c)
+      {
         const size_t k = static_cast<size_t>(i * nch + c);
         out.channels[c].push_back(isFloat ? dbuf[k] : ibuf[k] * intScale);
       }
-    if (out.NumFrames() > kMaxFrames) {
+    if (out.NumFrames() > kMaxFrames)
+    {
       *error = "'" + path + "' is too long";
       return false;
     }
   }
-  if (sf_error(file.get()) != SF_ERR_NO_ERROR) {
+  if (sf_error(file.get()) != SF_ERR_NO_ERROR)
+  {
     *error = "error reading '" + path + "': " + sf_strerror(file.get());
     return false;
   }
@@ -156,25 +194,38 @@ bool ReadAudioFile(const std::string& path, AudioData* audio, std::string* error
   return true;
 }
 
-bool WriteAudioFile(const std::string& path, const AudioData& audio, ESampleFormat format,
-                    std::string* error) {
+bool WriteAudioFile(const std::string& path, const AudioData& audio, ESampleFormat format, std::string* error)
+{
   const int nch = audio.NumChannels();
-  if (nch < 1) {
+  if (nch < 1)
+  {
     *error = "nothing to write to '" + path + "'";
     return false;
   }
   const std::string ext = Extension(path);
   int major = SF_FORMAT_WAV;
-  if (ext == "aif" || ext == "aiff") major = SF_FORMAT_AIFF;
-  else if (ext == "flac") major = SF_FORMAT_FLAC;
+  if (ext == "aif" || ext == "aiff")
+    major = SF_FORMAT_AIFF;
+  else if (ext == "flac")
+    major = SF_FORMAT_FLAC;
   int sub = SF_FORMAT_FLOAT;
-  switch (format) {
-    case ESampleFormat::kPCM16: sub = SF_FORMAT_PCM_16; break;
-    case ESampleFormat::kPCM24: sub = SF_FORMAT_PCM_24; break;
-    case ESampleFormat::kPCM32: sub = SF_FORMAT_PCM_32; break;
-    case ESampleFormat::kFloat32: sub = SF_FORMAT_FLOAT; break;
+  switch (format)
+  {
+    case ESampleFormat::kPCM16:
+      sub = SF_FORMAT_PCM_16;
+      break;
+    case ESampleFormat::kPCM24:
+      sub = SF_FORMAT_PCM_24;
+      break;
+    case ESampleFormat::kPCM32:
+      sub = SF_FORMAT_PCM_32;
+      break;
+    case ESampleFormat::kFloat32:
+      sub = SF_FORMAT_FLOAT;
+      break;
   }
-  if (major == SF_FORMAT_FLAC && (format == ESampleFormat::kPCM32 || format == ESampleFormat::kFloat32)) {
+  if (major == SF_FORMAT_FLAC && (format == ESampleFormat::kPCM32 || format == ESampleFormat::kFloat32))
+  {
     *error = std::string("FLAC cannot hold ") + SampleFormatName(format) + " samples (use --format 16 or 24)";
     return false;
   }
@@ -183,12 +234,14 @@ bool WriteAudioFile(const std::string& path, const AudioData& audio, ESampleForm
   info.channels = nch;
   info.samplerate = static_cast<int>(std::lround(audio.sampleRate));
   info.format = major | sub;
-  if (info.samplerate < 1 || !sf_format_check(&info)) {
+  if (info.samplerate < 1 || !sf_format_check(&info))
+  {
     *error = "cannot write '" + path + "' in that format";
     return false;
   }
   SndfileHandle file(sf_open(path.c_str(), SFM_WRITE, &info));
-  if (!file) {
+  if (!file)
+  {
     *error = "cannot create '" + path + "': " + sf_strerror(nullptr);
     return false;
   }
@@ -199,30 +252,36 @@ bool WriteAudioFile(const std::string& path, const AudioData& audio, ESampleForm
   const int bits = Bits(format);
   std::vector<float> fbuf;
   std::vector<int32_t> ibuf;
-  for (long long start = 0; start < frames; start += kChunkFrames) {
+  for (long long start = 0; start < frames; start += kChunkFrames)
+  {
     const long long n = std::min(kChunkFrames, frames - start);
     sf_count_t put = 0;
-    if (bits == 0) {
+    if (bits == 0)
+    {
       fbuf.resize(static_cast<size_t>(n * nch));
       for (long long i = 0; i < n; ++i)
         for (int c = 0; c < nch; ++c)
           fbuf[static_cast<size_t>(i * nch + c)] = static_cast<float>(audio.channels[c][start + i]);
       put = sf_writef_float(file.get(), fbuf.data(), n);
-    } else {
+    }
+    else
+    {
       ibuf.resize(static_cast<size_t>(n * nch));
       for (long long i = 0; i < n; ++i)
         for (int c = 0; c < nch; ++c)
           ibuf[static_cast<size_t>(i * nch + c)] = Quantise(audio.channels[c][start + i], bits);
       put = sf_writef_int(file.get(), ibuf.data(), n);
     }
-    if (put != n) {
+    if (put != n)
+    {
       *error = "error writing '" + path + "': " + sf_strerror(file.get());
       file.reset();
       std::remove(path.c_str());  // no half-written file left behind
       return false;
     }
   }
-  if (sf_close(file.release()) != 0) {
+  if (sf_close(file.release()) != 0)
+  {
     *error = "error closing '" + path + "'";
     std::remove(path.c_str());
     return false;

@@ -8,17 +8,25 @@
 #include <string>
 #include <vector>
 
-namespace qvrender {
+namespace qvrender
+{
 
-enum class ESampleFormat { kPCM16, kPCM24, kPCM32, kFloat32 };
+enum class ESampleFormat
+{
+  kPCM16,
+  kPCM24,
+  kPCM32,
+  kFloat32
+};
 
 // "16", "24", "32", "float" -> format; false for anything else.
 bool ParseSampleFormat(const std::string& text, ESampleFormat* format);
 const char* SampleFormatName(ESampleFormat format);
 
-struct AudioData {
+struct AudioData
+{
   double sampleRate = 44100.0;
-  std::vector<std::vector<double>> channels;  // channels[c][frame]
+  std::vector<std::vector<double>> channels;       // channels[c][frame]
   ESampleFormat format = ESampleFormat::kFloat32;  // what the file held (closest match)
 
   int NumChannels() const { return static_cast<int>(channels.size()); }
@@ -31,7 +39,6 @@ bool ReadAudioFile(const std::string& path, AudioData* audio, std::string* error
 // Writes audio in the container the extension names (.wav, .aif/.aiff, .flac;
 // anything else is WAV). Samples beyond full scale are clipped for the integer
 // formats only.
-bool WriteAudioFile(const std::string& path, const AudioData& audio, ESampleFormat format,
-                    std::string* error);
+bool WriteAudioFile(const std::string& path, const AudioData& audio, ESampleFormat format, std::string* error);
 
 }  // namespace qvrender

@@ -2,9 +2,11 @@
 
 #include <cmath>
 
-namespace qvrender {
+namespace qvrender
+{
 
-AudioData MakeDefaultSignal(const DefaultSignalSettings& s) {
+AudioData MakeDefaultSignal(const DefaultSignalSettings& s)
+{
   // A minor chord in a low-mid register (A2, E3, A3, C4, E4): each voice a few
   // soft harmonics, detuned slightly between left and right for width.
   static const double kFreqs[] = {110.0, 164.81, 220.0, 261.63, 329.63};
@@ -17,10 +19,12 @@ AudioData MakeDefaultSignal(const DefaultSignalSettings& s) {
   a.channels.assign(2, std::vector<double>(static_cast<size_t>(frames > 0 ? frames : 0), 0.0));
   const double twoPi = 6.283185307179586;
   const double fade = 0.01 * s.sampleRate;  // 10 ms in and out, so the ends do not click
-  for (int c = 0; c < 2; ++c) {
+  for (int c = 0; c < 2; ++c)
+  {
     const double detune = c == 0 ? 0.9993 : 1.0007;
     std::vector<double>& out = a.channels[c];
-    for (long long i = 0; i < frames; ++i) {
+    for (long long i = 0; i < frames; ++i)
+    {
       const double t = static_cast<double>(i) / s.sampleRate;
       double v = 0.0;
       for (double f : kFreqs)

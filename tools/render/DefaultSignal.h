@@ -4,9 +4,11 @@
 
 #include "tools/render/AudioFile.h"
 
-namespace qvrender {
+namespace qvrender
+{
 
-struct DefaultSignalSettings {
+struct DefaultSignalSettings
+{
   double sampleRate = 44100.0;
   double tempo = 128.0;
   int numerator = 4;

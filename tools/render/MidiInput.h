@@ -13,15 +13,18 @@
 #include <string>
 #include <vector>
 
-namespace qvrender {
+namespace qvrender
+{
 
-struct TimedMidiEvent {
+struct TimedMidiEvent
+{
   int64_t frame = 0;
   uint8_t bytes[3] = {0, 0, 0};
   int size = 0;  // 2 or 3
 };
 
-struct MidiTiming {
+struct MidiTiming
+{
   double sampleRate = 44100.0;
   double tempo = 120.0;
 };
@@ -30,11 +33,11 @@ struct MidiTiming {
 // events come back sorted by frame; at the same frame the note-offs of earlier
 // notes come first, so a note repeated back to back is not cut short, and a
 // note that begins and ends in the same frame is still turned on before off.
-bool LoadMidiInput(const std::string& path, const MidiTiming& timing,
-                   std::vector<TimedMidiEvent>* events, std::string* error);
+bool LoadMidiInput(const std::string& path, const MidiTiming& timing, std::vector<TimedMidiEvent>* events,
+                   std::string* error);
 
-bool ParseNoteList(const std::string& text, const MidiTiming& timing,
-                   std::vector<TimedMidiEvent>* events, std::string* error);
+bool ParseNoteList(const std::string& text, const MidiTiming& timing, std::vector<TimedMidiEvent>* events,
+                   std::string* error);
 
 bool ParseStandardMidiFile(const std::vector<uint8_t>& bytes, const MidiTiming& timing,
                            std::vector<TimedMidiEvent>* events, std::string* error);

@@ -5,7 +5,8 @@
 
 #include <string>
 
-namespace qvrender {
+namespace qvrender
+{
 
 class PluginHost;
 

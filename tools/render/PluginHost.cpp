@@ -7,8 +7,10 @@
 
 #include "tools/render/Transport.h"
 
-namespace qvrender {
-namespace {
+namespace qvrender
+{
+namespace
+{
 
 // Texts come back in buffers much larger than the interface's nominal sizes:
 // plug-ins routinely write past those, and a generous buffer absorbs that.
@@ -18,7 +20,8 @@ constexpr int32_t kHostVendorVersion = 10001;
 constexpr const char* kHostVendor = "Havrik";
 constexpr const char* kHostProduct = "quorvel-render";
 
-void CopyBounded(char* dst, size_t size, const char* src) {
+void CopyBounded(char* dst, size_t size, const char* src)
+{
   if (!dst || size == 0) return;
   size_t n = std::strlen(src);
   if (n >= size) n = size - 1;
@@ -28,9 +31,13 @@ void CopyBounded(char* dst, size_t size, const char* src) {
 
 // What the renderer answers whether or not it knows which instance asks
 // (plug-ins call during VSTPluginMain, before the record is linked to us).
-bool AnswerWithoutInstance(int32_t opcode, void* ptr, intptr_t* result) {
-  switch (opcode) {
-    case audioMasterVersion: *result = kHostVstVersion; return true;
+bool AnswerWithoutInstance(int32_t opcode, void* ptr, intptr_t* result)
+{
+  switch (opcode)
+  {
+    case audioMasterVersion:
+      *result = kHostVstVersion;
+      return true;
     case audioMasterGetVendorString:
       CopyBounded(static_cast<char*>(ptr), kVstMaxVendorStrLen, kHostVendor);
       *result = ptr ? 1 : 0;
@@ -39,12 +46,21 @@ bool AnswerWithoutInstance(int32_t opcode, void* ptr, intptr_t* result) {
       CopyBounded(static_cast<char*>(ptr), kVstMaxProductStrLen, kHostProduct);
       *result = ptr ? 1 : 0;
       return true;
-    case audioMasterGetVendorVersion: *result = kHostVendorVersion; return true;
-    case kMasterGetLanguage: *result = 1; return true;  // English
-    case kMasterGetAutomationState: *result = 1; return true;  // automation off
-    case audioMasterGetCurrentProcessLevel: *result = kVstProcessLevelOffline; return true;
-    case kMasterCanDo: {
-      static const char* const kYes[] = {"sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo",
+    case audioMasterGetVendorVersion:
+      *result = kHostVendorVersion;
+      return true;
+    case kMasterGetLanguage:
+      *result = 1;
+      return true;  // English
+    case kMasterGetAutomationState:
+      *result = 1;
+      return true;  // automation off
+    case audioMasterGetCurrentProcessLevel:
+      *result = kVstProcessLevelOffline;
+      return true;
+    case kMasterCanDo:
+    {
+      static const char* const kYes[] = {"sendVstEvents",    "sendVstMidiEvent",    "sendVstTimeInfo",
                                          "receiveVstEvents", "receiveVstMidiEvent", "offline"};
       *result = 0;
       if (ptr)
@@ -52,26 +68,32 @@ bool AnswerWithoutInstance(int32_t opcode, void* ptr, intptr_t* result) {
           if (std::strcmp(static_cast<const char*>(ptr), s) == 0) *result = 1;
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
 }  // namespace
 
-std::string FourCharCode(int32_t id) {
+std::string FourCharCode(int32_t id)
+{
   const uint32_t u = static_cast<uint32_t>(id);
   std::string s;
-  for (int shift = 24; shift >= 0; shift -= 8) {
+  for (int shift = 24; shift >= 0; shift -= 8)
+  {
     const char c = static_cast<char>((u >> shift) & 0xFF);
     s += (c >= 0x20 && c < 0x7F) ? c : '.';
   }
   return s;
 }
 
-PluginHost::~PluginHost() { Close(); }
+PluginHost::~PluginHost()
+{
+  Close();
+}
 
-intptr_t PluginHost::HostCallback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
-                                  void* ptr, float opt) {
+intptr_t PluginHost::HostCallback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
+{
   PluginHost* host = effect ? static_cast<PluginHost*>(effect->user) : nullptr;
   if (host && host->mEffect == effect) return host->OnHostCall(opcode, index, value, ptr, opt);
   intptr_t r = 0;
@@ -79,31 +101,43 @@ intptr_t PluginHost::HostCallback(AEffect* effect, int32_t opcode, int32_t index
   return r;
 }
 
-intptr_t PluginHost::OnHostCall(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
+intptr_t PluginHost::OnHostCall(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
+{
   (void)index;
   (void)value;
   (void)opt;
   intptr_t r = 0;
   if (AnswerWithoutInstance(opcode, ptr, &r)) return r;
-  switch (opcode) {
-    case audioMasterAutomate: ++mAutomationNotices; return 0;
-    case audioMasterWantMidi: return 1;
+  switch (opcode)
+  {
+    case audioMasterAutomate:
+      ++mAutomationNotices;
+      return 0;
+    case audioMasterWantMidi:
+      return 1;
     case audioMasterGetTime:
       ++mTimeQueries;
       return mTransport ? reinterpret_cast<intptr_t>(mTransport->TimeInfo()) : 0;
-    case kMasterGetSampleRate: return static_cast<intptr_t>(mSampleRate);
-    case kMasterGetBlockSize: return mBlockSize;
-    case audioMasterProcessEvents: return 0;  // MIDI out goes nowhere in an offline render
-    case kMasterIOChanged: return 0;          // the channel layout is fixed for the whole render
-    default: return 0;
+    case kMasterGetSampleRate:
+      return static_cast<intptr_t>(mSampleRate);
+    case kMasterGetBlockSize:
+      return mBlockSize;
+    case audioMasterProcessEvents:
+      return 0;  // MIDI out goes nowhere in an offline render
+    case kMasterIOChanged:
+      return 0;  // the channel layout is fixed for the whole render
+    default:
+      return 0;
   }
 }
 
-bool PluginHost::Load(const std::string& path, std::string* error) {
+bool PluginHost::Load(const std::string& path, std::string* error)
+{
   Close();
   dlerror();
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module) {
+  if (!module)
+  {
     const char* why = dlerror();
     *error = "cannot load plug-in '" + path + "': " + (why ? why : "unknown reason");
     return false;
@@ -112,27 +146,32 @@ bool PluginHost::Load(const std::string& path, std::string* error) {
   // Older plug-ins (and some current Linux builds) export the entry only
   // under its original name.
   if (!entry) entry = reinterpret_cast<VstPluginMainProc>(dlsym(module, "main"));
-  if (!entry) {
+  if (!entry)
+  {
     dlclose(module);
     *error = "'" + path + "' is not a VST 2 plug-in (it has no VSTPluginMain)";
     return false;
   }
   AEffect* effect = entry(&PluginHost::HostCallback);
-  if (!effect) {
+  if (!effect)
+  {
     dlclose(module);
     *error = "plug-in '" + path + "' refused to create an instance (VSTPluginMain returned null)";
     return false;
   }
   std::string bad;
-  if (effect->magic != kEffectMagic) bad = "its effect record has a wrong magic number";
-  else if (!effect->dispatcher) bad = "its effect record has no dispatcher";
-  else if (effect->numInputs < 0 || effect->numInputs > kMaxPluginChannels ||
-           effect->numOutputs < 0 || effect->numOutputs > kMaxPluginChannels)
-    bad = "it reports " + std::to_string(effect->numInputs) + " inputs and " +
-          std::to_string(effect->numOutputs) + " outputs";
+  if (effect->magic != kEffectMagic)
+    bad = "its effect record has a wrong magic number";
+  else if (!effect->dispatcher)
+    bad = "its effect record has no dispatcher";
+  else if (effect->numInputs < 0 || effect->numInputs > kMaxPluginChannels || effect->numOutputs < 0 ||
+           effect->numOutputs > kMaxPluginChannels)
+    bad = "it reports " + std::to_string(effect->numInputs) + " inputs and " + std::to_string(effect->numOutputs) +
+          " outputs";
   else if (effect->numParams < 0 || effect->numParams > kMaxPluginParams)
     bad = "it reports " + std::to_string(effect->numParams) + " parameters";
-  if (!bad.empty()) {
+  if (!bad.empty())
+  {
     // A record we cannot trust is not closed through its dispatcher either.
     dlclose(module);
     *error = "plug-in '" + path + "' is unusable: " + bad;
@@ -148,7 +187,8 @@ bool PluginHost::Load(const std::string& path, std::string* error) {
   return true;
 }
 
-void PluginHost::Open(double sampleRate, int blockSize) {
+void PluginHost::Open(double sampleRate, int blockSize)
+{
   if (!mEffect) return;
   mSampleRate = sampleRate;
   mBlockSize = blockSize;
@@ -159,8 +199,10 @@ void PluginHost::Open(double sampleRate, int blockSize) {
   Dispatch(effSetBlockSize, 0, blockSize);
 }
 
-void PluginHost::Close() {
-  if (mEffect) {
+void PluginHost::Close()
+{
+  if (mEffect)
+  {
     if (mRunning) Suspend();
     // effClose ends the instance; the record must not be touched afterwards.
     mEffect->dispatcher(mEffect, effClose, 0, 0, nullptr, 0.0f);
@@ -174,12 +216,14 @@ void PluginHost::Close() {
   mRunning = false;
 }
 
-intptr_t PluginHost::Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
+intptr_t PluginHost::Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
+{
   if (!mEffect || !mEffect->dispatcher) return 0;
   return mEffect->dispatcher(mEffect, opcode, index, value, ptr, opt);
 }
 
-std::string PluginHost::ReadText(int32_t opcode, int32_t index, size_t bound) {
+std::string PluginHost::ReadText(int32_t opcode, int32_t index, size_t bound)
+{
   char buf[kTextBuffer];
   std::memset(buf, 0, sizeof buf);
   Dispatch(opcode, index, 0, buf);
@@ -188,24 +232,37 @@ std::string PluginHost::ReadText(int32_t opcode, int32_t index, size_t bound) {
   return s;
 }
 
-std::string PluginHost::EffectName() { return ReadText(effGetEffectName, 0, 255); }
-std::string PluginHost::VendorString() { return ReadText(effGetVendorString, 0, 255); }
-std::string PluginHost::ProductString() { return ReadText(effGetProductString, 0, 255); }
+std::string PluginHost::EffectName()
+{
+  return ReadText(effGetEffectName, 0, 255);
+}
+std::string PluginHost::VendorString()
+{
+  return ReadText(effGetVendorString, 0, 255);
+}
+std::string PluginHost::ProductString()
+{
+  return ReadText(effGetProductString, 0, 255);
+}
 
-std::string PluginHost::ParamName(int index) {
+std::string PluginHost::ParamName(int index)
+{
   if (index < 0 || index >= NumParams()) return "";
   return ReadText(effGetParamName, index, 255);
 }
-std::string PluginHost::ParamLabel(int index) {
+std::string PluginHost::ParamLabel(int index)
+{
   if (index < 0 || index >= NumParams()) return "";
   return ReadText(effGetParamLabel, index, 255);
 }
-std::string PluginHost::ParamDisplay(int index) {
+std::string PluginHost::ParamDisplay(int index)
+{
   if (index < 0 || index >= NumParams()) return "";
   return ReadText(effGetParamDisplay, index, 255);
 }
 
-std::string PluginHost::ProgramNameIndexed(int index) {
+std::string PluginHost::ProgramNameIndexed(int index)
+{
   if (index < 0 || index >= NumPrograms()) return "";
   char buf[kTextBuffer];
   std::memset(buf, 0, sizeof buf);
@@ -216,50 +273,61 @@ std::string PluginHost::ProgramNameIndexed(int index) {
   return "";
 }
 
-std::string PluginHost::CurrentProgramName() { return ReadText(effGetProgramName, 0, 255); }
+std::string PluginHost::CurrentProgramName()
+{
+  return ReadText(effGetProgramName, 0, 255);
+}
 
-int PluginHost::CurrentProgram() {
+int PluginHost::CurrentProgram()
+{
   const intptr_t r = Dispatch(effGetProgram);
   return (r >= 0 && r < NumPrograms()) ? static_cast<int>(r) : 0;
 }
 
-void PluginHost::SetProgram(int index) {
+void PluginHost::SetProgram(int index)
+{
   if (index < 0 || index >= NumPrograms()) return;
   Dispatch(kEffBeginSetProgram);
   Dispatch(effSetProgram, 0, index);
   Dispatch(kEffEndSetProgram);
 }
 
-void PluginHost::SetProgramName(const std::string& name) {
+void PluginHost::SetProgramName(const std::string& name)
+{
   // The interface's program-name field holds 24 bytes with the terminator.
   char buf[kVstMaxProgNameLen];
   CopyBounded(buf, sizeof buf, name.c_str());
   Dispatch(effSetProgramName, 0, 0, buf);
 }
 
-float PluginHost::GetParameter(int index) {
+float PluginHost::GetParameter(int index)
+{
   if (!mEffect || !mEffect->getParameter || index < 0 || index >= NumParams()) return 0.0f;
   return mEffect->getParameter(mEffect, index);
 }
 
-void PluginHost::SetParameter(int index, float value) {
+void PluginHost::SetParameter(int index, float value)
+{
   if (!mEffect || !mEffect->setParameter || index < 0 || index >= NumParams()) return;
   mEffect->setParameter(mEffect, index, value);
 }
 
-bool PluginHost::String2Parameter(int index, const std::string& text) {
+bool PluginHost::String2Parameter(int index, const std::string& text)
+{
   if (index < 0 || index >= NumParams()) return false;
   std::vector<char> buf(text.begin(), text.end());
   buf.resize(std::max<size_t>(buf.size() + 1, 256), '\0');
   return Dispatch(effString2Parameter, index, 0, buf.data()) != 0;
 }
 
-intptr_t PluginHost::CanDo(const char* what) {
+intptr_t PluginHost::CanDo(const char* what)
+{
   std::vector<char> buf(what, what + std::strlen(what) + 1);
   return Dispatch(effCanDo, 0, 0, buf.data());
 }
 
-bool PluginHost::GetChunk(bool program, std::vector<uint8_t>* bytes) {
+bool PluginHost::GetChunk(bool program, std::vector<uint8_t>* bytes)
+{
   void* data = nullptr;
   const intptr_t size = Dispatch(effGetChunk, program ? 1 : 0, 0, &data);
   // Chunks beyond a gigabyte are a broken answer, not a state.
@@ -269,13 +337,15 @@ bool PluginHost::GetChunk(bool program, std::vector<uint8_t>* bytes) {
   return true;
 }
 
-bool PluginHost::SetChunk(bool program, const std::vector<uint8_t>& bytes) {
+bool PluginHost::SetChunk(bool program, const std::vector<uint8_t>& bytes)
+{
   if (bytes.empty()) return false;
   std::vector<uint8_t> copy(bytes);  // the plug-in may keep or scribble on what it is given
   return Dispatch(effSetChunk, program ? 1 : 0, static_cast<intptr_t>(copy.size()), copy.data()) != 0;
 }
 
-void PluginHost::SetMonoArrangement() {
+void PluginHost::SetMonoArrangement()
+{
   VstSpeakerArrangement in, out;
   std::memset(&in, 0, sizeof in);
   std::memset(&out, 0, sizeof out);
@@ -284,25 +354,29 @@ void PluginHost::SetMonoArrangement() {
   Dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<intptr_t>(&in), &out);
 }
 
-void PluginHost::Resume() {
+void PluginHost::Resume()
+{
   if (!mEffect || mRunning) return;
   Dispatch(effMainsChanged, 0, 1);
   Dispatch(kEffStartProcess);
   mRunning = true;
 }
 
-void PluginHost::Suspend() {
+void PluginHost::Suspend()
+{
   if (!mEffect || !mRunning) return;
   Dispatch(kEffStopProcess);
   Dispatch(effMainsChanged, 0, 0);
   mRunning = false;
 }
 
-void PluginHost::SendMidi(const TimedMidiEvent* events, int count, int64_t blockStart) {
+void PluginHost::SendMidi(const TimedMidiEvent* events, int count, int64_t blockStart)
+{
   if (count <= 0) return;
   mMidiEvents.assign(static_cast<size_t>(count), VstMidiEvent{});
   mEventPtrs.resize(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < count; ++i)
+  {
     VstMidiEvent& e = mMidiEvents[i];
     e.type = kVstMidiType;
     e.byteSize = sizeof(VstMidiEvent);

@@ -12,12 +12,14 @@
 #include "framework/vst2/vst2_abi.h"
 #include "tools/render/MidiInput.h"
 
-namespace qvrender {
+namespace qvrender
+{
 
 class Transport;
 
 // Opcodes the renderer uses beyond those our interface header declares.
-enum EHostExtraOpcodes : int32_t {
+enum EHostExtraOpcodes : int32_t
+{
   kEffBeginSetProgram = 67,
   kEffEndSetProgram = 68,
   kEffStartProcess = 71,
@@ -40,8 +42,9 @@ constexpr int kMaxPluginChannels = 1024;
 constexpr int kMaxPluginParams = 100000;
 constexpr int kMaxPluginPrograms = 100000;
 
-class PluginHost {
- public:
+class PluginHost
+{
+public:
   PluginHost() = default;
   ~PluginHost();
   PluginHost(const PluginHost&) = delete;
@@ -71,8 +74,7 @@ class PluginHost {
   int32_t Version() const { return mEffect ? mEffect->version : 0; }
   int InitialDelay() const { return mEffect ? mEffect->initialDelay : 0; }
 
-  intptr_t Dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
-                    float opt = 0.0f);
+  intptr_t Dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f);
 
   // Texts the plug-in writes into a buffer, cut at the bound and always terminated.
   std::string EffectName();
@@ -117,9 +119,8 @@ class PluginHost {
   int TimeQueries() const { return mTimeQueries; }
   int AutomationNotices() const { return mAutomationNotices; }
 
- private:
-  static intptr_t HostCallback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
-                               void* ptr, float opt);
+private:
+  static intptr_t HostCallback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
   intptr_t OnHostCall(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
   std::string ReadText(int32_t opcode, int32_t index, size_t bound);
 

@@ -8,32 +8,38 @@
 #include "framework/vst2/vst2_abi.h"
 #include "tools/render/PluginHost.h"
 
-namespace qvrender {
-namespace {
+namespace qvrender
+{
+namespace
+{
 
-const char* CategoryName(int c) {
-  static const char* const kNames[] = {"unknown",     "effect",      "synth",        "analysis",
-                                       "mastering",   "spacializer", "room effect",  "surround effect",
-                                       "restoration", "offline",     "shell",        "generator"};
+const char* CategoryName(int c)
+{
+  static const char* const kNames[] = {"unknown",     "effect",      "synth",       "analysis",
+                                       "mastering",   "spacializer", "room effect", "surround effect",
+                                       "restoration", "offline",     "shell",       "generator"};
   return (c >= 0 && c < 12) ? kNames[c] : "unknown";
 }
 
 // Columns on a terminal: one per character, so the bytes that continue a
 // UTF-8 sequence ("°C", "µs") take no room of their own.
-size_t TextWidth(const std::string& s) {
+size_t TextWidth(const std::string& s)
+{
   size_t w = 0;
   for (const char c : s) w += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return w;
 }
 
-std::string Pad(const std::string& s, size_t width) {
+std::string Pad(const std::string& s, size_t width)
+{
   const size_t w = TextWidth(s);
   return w >= width ? s : s + std::string(width - w, ' ');
 }
 
 // A plug-in's text on one row of the table: control characters (a newline,
 // a tab) would break the row, so each shows as a space.
-std::string OneLine(std::string s) {
+std::string OneLine(std::string s)
+{
   for (char& c : s)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
   return s;
@@ -41,11 +47,14 @@ std::string OneLine(std::string s) {
 
 // Display of a parameter at normalised n without disturbing it: plug-ins of
 // this framework answer the vendor query for it; others are set there and back.
-std::string DisplayAt(PluginHost& plugin, int index, float n, bool vendorQuery) {
-  if (vendorQuery) {
+std::string DisplayAt(PluginHost& plugin, int index, float n, bool vendorQuery)
+{
+  if (vendorQuery)
+  {
     char buf[1024];
     std::memset(buf, 0, sizeof buf);
-    if (plugin.Dispatch(effVendorSpecific, 7, index, buf, n) == 0xBEEF) {
+    if (plugin.Dispatch(effVendorSpecific, 7, index, buf, n) == 0xBEEF)
+    {
       buf[sizeof buf - 1] = '\0';
       return std::string(buf, strnlen(buf, 255));
     }
@@ -59,25 +68,42 @@ std::string DisplayAt(PluginHost& plugin, int index, float n, bool vendorQuery) 
 
 }  // namespace
 
-std::string JsonString(const std::string& s) {
+std::string JsonString(const std::string& s)
+{
   std::string out = "\"";
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const size_t n = s.size();
-  for (size_t i = 0; i < n;) {
+  for (size_t i = 0; i < n;)
+  {
     const unsigned char c = p[i];
-    if (c < 0x80) {
-      switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+    if (c < 0x80)
+    {
+      switch (c)
+      {
+        case '"':
+          out += "\\\"";
+          break;
+        case '\\':
+          out += "\\\\";
+          break;
+        case '\n':
+          out += "\\n";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
+        case '\t':
+          out += "\\t";
+          break;
         default:
-          if (c < 0x20 || c == 0x7F) {
+          if (c < 0x20 || c == 0x7F)
+          {
             char b[8];
             std::snprintf(b, sizeof b, "\\u%04x", c);
             out += b;
-          } else {
+          }
+          else
+          {
             out += static_cast<char>(c);
           }
       }
@@ -90,10 +116,13 @@ std::string JsonString(const std::string& s) {
     for (int k = 1; ok && k < len; ++k) ok = (p[i + k] & 0xC0) == 0x80;
     if (ok && len == 3 && ((c == 0xE0 && p[i + 1] < 0xA0) || (c == 0xED && p[i + 1] > 0x9F))) ok = false;
     if (ok && len == 4 && ((c == 0xF0 && p[i + 1] < 0x90) || (c == 0xF4 && p[i + 1] > 0x8F))) ok = false;
-    if (ok) {
+    if (ok)
+    {
       out.append(s, i, static_cast<size_t>(len));
       i += static_cast<size_t>(len);
-    } else {
+    }
+    else
+    {
       out += "\xEF\xBF\xBD";
       ++i;
     }
@@ -102,7 +131,8 @@ std::string JsonString(const std::string& s) {
   return out;
 }
 
-PluginInfo GatherPluginInfo(PluginHost& plugin) {
+PluginInfo GatherPluginInfo(PluginHost& plugin)
+{
   PluginInfo info;
   info.path = plugin.Path();
   info.effectName = plugin.EffectName();
@@ -115,7 +145,8 @@ PluginInfo GatherPluginInfo(PluginHost& plugin) {
   info.numInputs = plugin.NumInputs();
   info.numOutputs = plugin.NumOutputs();
   info.flags = plugin.Flags();
-  static const struct {
+  static const struct
+  {
     int32_t bit;
     const char* name;
   } kFlags[] = {{effFlagsHasEditor, "has editor"},
@@ -131,13 +162,19 @@ PluginInfo GatherPluginInfo(PluginHost& plugin) {
   info.categoryName = CategoryName(info.category);
   info.initialDelay = plugin.InitialDelay();
   info.tailSize = plugin.Dispatch(effGetTailSize);
-  static const char* const kCanDo[] = {"receiveVstEvents", "receiveVstMidiEvent", "receiveVstTimeInfo",
-                                       "sendVstEvents", "sendVstMidiEvent", "offline", "bypass"};
+  static const char* const kCanDo[] = {"receiveVstEvents",
+                                       "receiveVstMidiEvent",
+                                       "receiveVstTimeInfo",
+                                       "sendVstEvents",
+                                       "sendVstMidiEvent",
+                                       "offline",
+                                       "bypass"};
   for (const char* c : kCanDo)
     if (plugin.CanDo(c) > 0) info.canDo.push_back(c);
 
   const bool vendorQuery = plugin.CanDo("hasVendorExtensions") == static_cast<intptr_t>(0xBEEF0000);
-  for (int i = 0; i < plugin.NumParams(); ++i) {
+  for (int i = 0; i < plugin.NumParams(); ++i)
+  {
     ParamInfo p;
     p.index = i;
     p.name = plugin.ParamName(i);
@@ -153,7 +190,8 @@ PluginInfo GatherPluginInfo(PluginHost& plugin) {
   return info;
 }
 
-std::string FormatInfoText(const PluginInfo& original) {
+std::string FormatInfoText(const PluginInfo& original)
+{
   PluginInfo info = original;
   for (std::string* s : {&info.path, &info.effectName, &info.vendor, &info.product}) *s = OneLine(*s);
   for (ParamInfo& p : info.params)
@@ -187,7 +225,8 @@ std::string FormatInfoText(const PluginInfo& original) {
 
   out += "\nparameters (" + std::to_string(info.params.size()) + ")\n";
   size_t wName = 4, wDisplay = 5, wLabel = 5, wMin = 3;
-  for (const auto& p : info.params) {
+  for (const auto& p : info.params)
+  {
     wName = std::max(wName, TextWidth(p.name));
     wDisplay = std::max(wDisplay, TextWidth(p.display));
     wLabel = std::max(wLabel, TextWidth(p.label));
@@ -196,11 +235,12 @@ std::string FormatInfoText(const PluginInfo& original) {
   const size_t wIndex = std::max<size_t>(2, std::to_string(info.params.size()).size());
   out += "  " + Pad("#", wIndex) + "  " + Pad("name", wName) + "  " + Pad("value", wDisplay) + "  " +
          Pad("label", wLabel) + "  " + Pad("normalised", 10) + "  range\n";
-  for (const auto& p : info.params) {
+  for (const auto& p : info.params)
+  {
     std::snprintf(line, sizeof line, "%.6f", p.normalized);
     out += "  " + Pad(std::to_string(p.index), wIndex) + "  " + Pad(p.name, wName) + "  " + Pad(p.display, wDisplay) +
-           "  " + Pad(p.label, wLabel) + "  " + Pad(line, 10) + "  " + Pad(p.minDisplay, wMin) + " .. " +
-           p.maxDisplay + "\n";
+           "  " + Pad(p.label, wLabel) + "  " + Pad(line, 10) + "  " + Pad(p.minDisplay, wMin) + " .. " + p.maxDisplay +
+           "\n";
   }
   out += "\nprograms (" + std::to_string(info.programs.size()) + ")\n";
   const size_t wProg = std::max<size_t>(2, std::to_string(info.programs.size()).size());
@@ -210,11 +250,11 @@ std::string FormatInfoText(const PluginInfo& original) {
   return out;
 }
 
-std::string FormatInfoJson(const PluginInfo& info) {
+std::string FormatInfoJson(const PluginInfo& info)
+{
   std::string o = "{\n";
-  auto field = [&](const char* key, const std::string& jsonValue, bool last = false) {
-    o += "  \"" + std::string(key) + "\": " + jsonValue + (last ? "\n" : ",\n");
-  };
+  auto field = [&](const char* key, const std::string& jsonValue, bool last = false)
+  { o += "  \"" + std::string(key) + "\": " + jsonValue + (last ? "\n" : ",\n"); };
   field("path", JsonString(info.path));
   field("name", JsonString(info.effectName));
   field("vendor", JsonString(info.vendor));
@@ -238,21 +278,24 @@ std::string FormatInfoJson(const PluginInfo& info) {
   for (size_t i = 0; i < info.canDo.size(); ++i) list += (i ? ", " : "") + JsonString(info.canDo[i]);
   field("canDo", list + "]");
   o += "  \"parameters\": [";
-  for (size_t i = 0; i < info.params.size(); ++i) {
+  for (size_t i = 0; i < info.params.size(); ++i)
+  {
     const ParamInfo& p = info.params[i];
     char norm[32];
-    if (std::isfinite(p.normalized)) std::snprintf(norm, sizeof norm, "%.9g", p.normalized);
-    else std::snprintf(norm, sizeof norm, "null");
-    o += std::string(i ? "," : "") + "\n    {\"index\": " + std::to_string(p.index) + ", \"name\": " +
-         JsonString(p.name) + ", \"label\": " + JsonString(p.label) + ", \"display\": " + JsonString(p.display) +
-         ", \"normalized\": " + norm + ", \"min\": " + JsonString(p.minDisplay) + ", \"max\": " +
-         JsonString(p.maxDisplay) + "}";
+    if (std::isfinite(p.normalized))
+      std::snprintf(norm, sizeof norm, "%.9g", p.normalized);
+    else
+      std::snprintf(norm, sizeof norm, "null");
+    o += std::string(i ? "," : "") + "\n    {\"index\": " + std::to_string(p.index) +
+         ", \"name\": " + JsonString(p.name) + ", \"label\": " + JsonString(p.label) +
+         ", \"display\": " + JsonString(p.display) + ", \"normalized\": " + norm +
+         ", \"min\": " + JsonString(p.minDisplay) + ", \"max\": " + JsonString(p.maxDisplay) + "}";
   }
   o += info.params.empty() ? "],\n" : "\n  ],\n";
   o += "  \"programs\": [";
   for (size_t i = 0; i < info.programs.size(); ++i)
-    o += std::string(i ? "," : "") + "\n    {\"index\": " + std::to_string(i) + ", \"name\": " +
-         JsonString(info.programs[i]) + "}";
+    o += std::string(i ? "," : "") + "\n    {\"index\": " + std::to_string(i) +
+         ", \"name\": " + JsonString(info.programs[i]) + "}";
   o += info.programs.empty() ? "],\n" : "\n  ],\n";
   field("currentProgram", std::to_string(info.currentProgram), true);
   o += "}\n";

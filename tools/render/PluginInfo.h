@@ -8,18 +8,21 @@
 #include <string>
 #include <vector>
 
-namespace qvrender {
+namespace qvrender
+{
 
 class PluginHost;
 
-struct ParamInfo {
+struct ParamInfo
+{
   int index = 0;
   std::string name, label, display;
   float normalized = 0.0f;
   std::string minDisplay, maxDisplay;  // the displays at normalised 0 and 1
 };
 
-struct PluginInfo {
+struct PluginInfo
+{
   std::string path;
   std::string effectName, vendor, product;
   long long vendorVersion = 0;

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-namespace qvrender {
+namespace qvrender
+{
 
 class PluginHost;
 
@@ -24,7 +25,8 @@ class PluginHost;
 // Reading the other programs through the interface means selecting them, and
 // selecting stores the current program's edits first, so the bank takes the
 // current program from this record instead.
-struct StoredProgram {
+struct StoredProgram
+{
   bool valid = false;
   std::string name;
   std::vector<float> values;

@@ -2,12 +2,16 @@
 
 #include <unistd.h>
 
-namespace qvrender {
+namespace qvrender
+{
 
 ProgressBar::ProgressBar(bool allowed)
-    : mAllowed(allowed && isatty(STDERR_FILENO)), mStart(std::chrono::steady_clock::now()), mLastDraw(mStart) {}
+    : mAllowed(allowed && isatty(STDERR_FILENO)), mStart(std::chrono::steady_clock::now()), mLastDraw(mStart)
+{
+}
 
-void ProgressBar::Update(long long done, long long total) {
+void ProgressBar::Update(long long done, long long total)
+{
   if (!mAllowed || total <= 0) return;
   const auto now = std::chrono::steady_clock::now();
   if (now - mStart < std::chrono::seconds(1)) return;
@@ -24,7 +28,8 @@ void ProgressBar::Update(long long done, long long total) {
   std::fflush(stderr);
 }
 
-void ProgressBar::Finish() {
+void ProgressBar::Finish()
+{
   if (!mShown) return;
   std::fprintf(stderr, "\n");
   mShown = false;

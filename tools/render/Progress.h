@@ -6,15 +6,17 @@
 #include <chrono>
 #include <cstdio>
 
-namespace qvrender {
+namespace qvrender
+{
 
-class ProgressBar {
- public:
+class ProgressBar
+{
+public:
   explicit ProgressBar(bool allowed);
   void Update(long long done, long long total);
   void Finish();
 
- private:
+private:
   bool mAllowed;
   bool mShown = false;
   std::chrono::steady_clock::time_point mStart;

@@ -19,22 +19,27 @@
 #include "tools/render/Transport.h"
 #include "tools/render/WaveformPlot.h"
 
-namespace qvrender {
-namespace {
+namespace qvrender
+{
+namespace
+{
 
 constexpr int kExitFailure = 1;
 
-bool IsFile(const std::string& path) {
+bool IsFile(const std::string& path)
+{
   struct stat st;
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-int Fail(FILE* err, const std::string& message) {
+int Fail(FILE* err, const std::string& message)
+{
   std::fprintf(err, "quorvel-render: error: %s\n", message.c_str());
   return kExitFailure;
 }
 
-std::string Extension(const std::string& path) {
+std::string Extension(const std::string& path)
+{
   const size_t slash = path.find_last_of('/');
   const size_t dot = path.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
@@ -43,15 +48,20 @@ std::string Extension(const std::string& path) {
   return e;
 }
 
-bool LoadPlugin(const RenderOptions& o, PluginHost* plugin, std::string* error) {
+bool LoadPlugin(const RenderOptions& o, PluginHost* plugin, std::string* error)
+{
   std::string path = o.plugin;
-  if (path.empty()) {
+  if (path.empty())
+  {
     path = FindDefaultPlugin();
-    if (path.empty()) {
+    if (path.empty())
+    {
       *error = "no --plugin given, and no Quorvel.so beside quorvel-render or in ~/.vst";
       return false;
     }
-  } else if (!IsFile(path)) {
+  }
+  else if (!IsFile(path))
+  {
     *error = "plug-in '" + path + "' does not exist or is not a file";
     return false;
   }
@@ -61,14 +71,17 @@ bool LoadPlugin(const RenderOptions& o, PluginHost* plugin, std::string* error) 
 // Programs and parameters in a fixed order: bank, program file, program, then
 // each parameter setting in the order given. The current program as it stands
 // before the parameter settings is what a bank saved later holds for it.
-bool ApplyState(const RenderOptions& o, PluginHost& plugin, StoredProgram* stored, std::string* error) {
+bool ApplyState(const RenderOptions& o, PluginHost& plugin, StoredProgram* stored, std::string* error)
+{
   if (!o.fxb.empty() && !LoadBankFile(plugin, o.fxb, error)) return false;
   if (!o.fxp.empty() && !LoadProgramFile(plugin, o.fxp, error)) return false;
   if (!o.program.empty() && !SelectProgram(plugin, o.program, error)) return false;
   if (!o.saveFxb.empty()) *stored = CaptureCurrentProgram(plugin);
-  for (const ParamSetting& p : o.params) {
+  for (const ParamSetting& p : o.params)
+  {
     const int index = FindParameter(plugin, p.parameter);
-    if (index < 0) {
+    if (index < 0)
+    {
       *error = "unknown parameter '" + p.parameter + "' (see the names with: quorvel-render info)";
       return false;
     }
@@ -82,7 +95,8 @@ bool ApplyState(const RenderOptions& o, PluginHost& plugin, StoredProgram* store
 // Program and bank files are written after the render: reading a bank means
 // selecting every program in turn, and the plug-in reacts to each selection
 // (envelopes released, values recalled), which must not reach the audio.
-bool SaveState(const RenderOptions& o, PluginHost& plugin, const StoredProgram& stored, std::string* error) {
+bool SaveState(const RenderOptions& o, PluginHost& plugin, const StoredProgram& stored, std::string* error)
+{
   if (!o.saveFxp.empty() && !SaveProgramFile(plugin, o.saveFxp, error)) return false;
   if (!o.saveFxb.empty() && !SaveBankFile(plugin, o.saveFxb, error, &stored)) return false;
   return true;
@@ -90,11 +104,13 @@ bool SaveState(const RenderOptions& o, PluginHost& plugin, const StoredProgram& 
 
 }  // namespace
 
-std::string FindDefaultPlugin() {
+std::string FindDefaultPlugin()
+{
   std::vector<std::string> candidates;
   char exe[4096];
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n > 0) {
+  if (n > 0)
+  {
     exe[n] = '\0';
     std::string dir(exe);
     const size_t slash = dir.find_last_of('/');
@@ -108,12 +124,14 @@ std::string FindDefaultPlugin() {
   return "";
 }
 
-int RunRender(const RenderOptions& o, FILE* out, FILE* err) {
+int RunRender(const RenderOptions& o, FILE* out, FILE* err)
+{
   std::string error;
   AudioData input;
   const bool builtIn = o.input.empty();
   const double tempo = o.hasTempo ? o.tempo : (builtIn ? kDefaultSignalTempo : 120.0);
-  if (builtIn) {
+  if (builtIn)
+  {
     DefaultSignalSettings s;
     s.sampleRate = o.sampleRate;
     s.tempo = tempo;
@@ -121,7 +139,9 @@ int RunRender(const RenderOptions& o, FILE* out, FILE* err) {
     s.denominator = o.denominator;
     s.bars = o.bars;
     input = MakeDefaultSignal(s);
-  } else if (!ReadAudioFile(o.input, &input, &error)) {
+  }
+  else if (!ReadAudioFile(o.input, &input, &error))
+  {
     return Fail(err, error);
   }
   if (input.NumChannels() > 2)
@@ -170,7 +190,8 @@ int RunRender(const RenderOptions& o, FILE* out, FILE* err) {
   if (!WriteAudioFile(o.output, output, format, &error)) return Fail(err, error);
   std::fprintf(out, "wrote %s (%lld frames, %d ch, %.0f Hz, %s)\n", o.output.c_str(), output.NumFrames(),
                output.NumChannels(), output.sampleRate, SampleFormatName(format));
-  if (!o.plot.empty()) {
+  if (!o.plot.empty())
+  {
     PlotGrid grid;
     grid.startPpq = ts.startPpq;
     grid.tempo = tempo;
@@ -182,7 +203,8 @@ int RunRender(const RenderOptions& o, FILE* out, FILE* err) {
   return 0;
 }
 
-int RunInfo(const RenderOptions& o, FILE* out, FILE* err) {
+int RunInfo(const RenderOptions& o, FILE* out, FILE* err)
+{
   std::string error;
   PluginHost plugin;
   if (!LoadPlugin(o, &plugin, &error)) return Fail(err, error);

@@ -8,7 +8,8 @@
 
 #include "tools/render/RenderOptions.h"
 
-namespace qvrender {
+namespace qvrender
+{
 
 // Quorvel.so beside the program (its ../vst/ folder or its own), else ~/.vst; "" if none.
 std::string FindDefaultPlugin();

@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace qvrender {
-namespace {
+namespace qvrender
+{
+namespace
+{
 
-bool ToDouble(const std::string& s, double* v) {
+bool ToDouble(const std::string& s, double* v)
+{
   if (s.empty()) return false;
   char* end = nullptr;
   errno = 0;
@@ -18,7 +21,8 @@ bool ToDouble(const std::string& s, double* v) {
   return true;
 }
 
-bool ToInt(const std::string& s, long lo, long hi, int* v) {
+bool ToInt(const std::string& s, long lo, long hi, int* v)
+{
   if (s.empty()) return false;
   char* end = nullptr;
   errno = 0;
@@ -28,7 +32,8 @@ bool ToInt(const std::string& s, long lo, long hi, int* v) {
   return true;
 }
 
-bool SplitSetting(const std::string& s, ParamSetting* p) {
+bool SplitSetting(const std::string& s, ParamSetting* p)
+{
   const size_t eq = s.rfind('=');
   if (eq == std::string::npos || eq == 0 || eq + 1 == s.size()) return false;
   p->parameter = s.substr(0, eq);
@@ -38,7 +43,8 @@ bool SplitSetting(const std::string& s, ParamSetting* p) {
 
 }  // namespace
 
-const char* RenderUsage() {
+const char* RenderUsage()
+{
   return "usage: quorvel-render [--plugin PATH] [--input FILE] --output FILE [options]\n"
          "       quorvel-render info [--plugin PATH] [--json]\n"
          "\n"
@@ -81,141 +87,197 @@ const char* RenderUsage() {
          "  --json                  print as JSON instead of aligned text\n";
 }
 
-bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions* o, std::string* error) {
+bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions* o, std::string* error)
+{
   *o = RenderOptions();
   int i = 1;
-  if (argc > 1 && std::strcmp(argv[1], "info") == 0) {
+  if (argc > 1 && std::strcmp(argv[1], "info") == 0)
+  {
     o->command = RenderOptions::ECommand::kInfo;
     i = 2;
   }
-  for (; i < argc; ++i) {
+  for (; i < argc; ++i)
+  {
     std::string arg = argv[i];
-    if (arg == "-h" || arg == "--help" || arg == "help") {
+    if (arg == "-h" || arg == "--help" || arg == "help")
+    {
       o->command = RenderOptions::ECommand::kHelp;
       return true;
     }
-    if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
+    if (arg.size() < 3 || arg.compare(0, 2, "--") != 0)
+    {
       *error = "unexpected argument '" + arg + "' (options start with --; see --help)";
       return false;
     }
     std::string value;
     bool inlineValue = false;
     const size_t eq = arg.find('=');
-    if (eq != std::string::npos) {
+    if (eq != std::string::npos)
+    {
       value = arg.substr(eq + 1);
       arg = arg.substr(0, eq);
       inlineValue = true;
     }
     static const char* const kFlags[] = {"--stopped", "--double", "--json", "--quiet", "--playing"};
-    static const char* const kValued[] = {"--plugin", "--input", "--output", "--format", "--sample-rate", "--bars",
-                                          "--tail", "--block", "--bpm", "--timesig", "--start-bar", "--start-ppq",
-                                          "--program", "--param", "--param-normalized", "--fxp", "--fxb",
-                                          "--save-fxp", "--save-fxb", "--midi", "--plot"};
+    static const char* const kValued[] = {
+        "--plugin",    "--input",     "--output",   "--format",   "--sample-rate",
+        "--bars",      "--tail",      "--block",    "--bpm",      "--timesig",
+        "--start-bar", "--start-ppq", "--program",  "--param",    "--param-normalized",
+        "--fxp",       "--fxb",       "--save-fxp", "--save-fxb", "--midi",
+        "--plot"};
     bool isFlag = false, isValued = false;
     for (const char* f : kFlags) isFlag = isFlag || arg == f;
     for (const char* f : kValued) isValued = isValued || arg == f;
-    if (!isFlag && !isValued) {
+    if (!isFlag && !isValued)
+    {
       *error = "unknown option '" + arg + "' (see --help)";
       return false;
     }
-    if (isFlag) {
-      if (inlineValue) {
+    if (isFlag)
+    {
+      if (inlineValue)
+      {
         *error = "option " + arg + " takes no value";
         return false;
       }
-    } else if (!inlineValue) {
+    }
+    else if (!inlineValue)
+    {
       // "--output --quiet" is a forgotten value, not a file named "--quiet";
       // such a name can still be given as --output=--quiet. Negative numbers
       // ("-5") have a single dash and pass.
       const bool nextIsOption = i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) == 0 && argv[i + 1][2] != '\0';
-      if (i + 1 >= argc || nextIsOption) {
+      if (i + 1 >= argc || nextIsOption)
+      {
         *error = "option " + arg + " needs a value";
         return false;
       }
       value = argv[++i];
     }
-    auto bad = [&](const std::string& what) {
+    auto bad = [&](const std::string& what)
+    {
       *error = "bad value '" + value + "' for " + arg + " (" + what + ")";
       return false;
     };
     const bool info = o->command == RenderOptions::ECommand::kInfo;
-    if (info && arg != "--plugin" && arg != "--json") {
+    if (info && arg != "--plugin" && arg != "--json")
+    {
       *error = "option " + arg + " does not apply to 'info'";
       return false;
     }
-    if (!info && arg == "--json") {
+    if (!info && arg == "--json")
+    {
       *error = "option --json only applies to 'info'";
       return false;
     }
-    if (arg == "--plugin") o->plugin = value;
-    else if (arg == "--input") o->input = value;
-    else if (arg == "--output") o->output = value;
-    else if (arg == "--format") {
+    if (arg == "--plugin")
+      o->plugin = value;
+    else if (arg == "--input")
+      o->input = value;
+    else if (arg == "--output")
+      o->output = value;
+    else if (arg == "--format")
+    {
       if (!ParseSampleFormat(value, &o->format)) return bad("16, 24, 32 or float");
       o->hasFormat = true;
-    } else if (arg == "--sample-rate") {
+    }
+    else if (arg == "--sample-rate")
+    {
       if (!ToDouble(value, &o->sampleRate) || o->sampleRate < 1000 || o->sampleRate > 768000 ||
           o->sampleRate != std::floor(o->sampleRate))
         return bad("a whole number of hertz, 1000 to 768000");
-    } else if (arg == "--bars") {
+    }
+    else if (arg == "--bars")
+    {
       if (!ToInt(value, 1, 10000, &o->bars)) return bad("1 to 10000");
-    } else if (arg == "--tail") {
+    }
+    else if (arg == "--tail")
+    {
       if (!ToDouble(value, &o->tailSeconds) || o->tailSeconds < 0 || o->tailSeconds > 3600)
         return bad("seconds, 0 to 3600");
-    } else if (arg == "--block") {
+    }
+    else if (arg == "--block")
+    {
       if (!ToInt(value, 1, 65536, &o->blockSize)) return bad("1 to 65536 frames");
-    } else if (arg == "--bpm") {
+    }
+    else if (arg == "--bpm")
+    {
       if (!ToDouble(value, &o->tempo) || o->tempo < 1 || o->tempo > 999) return bad("1 to 999");
       o->hasTempo = true;
-    } else if (arg == "--timesig") {
+    }
+    else if (arg == "--timesig")
+    {
       const size_t slash = value.find('/');
       if (slash == std::string::npos || !ToInt(value.substr(0, slash), 1, 64, &o->numerator) ||
           !ToInt(value.substr(slash + 1), 1, 64, &o->denominator))
         return bad("N/D, such as 4/4 or 7/8");
       const int d = o->denominator;
       if ((d & (d - 1)) != 0) return bad("the denominator must be a power of two");
-    } else if (arg == "--start-bar") {
-      if (!ToDouble(value, &o->startBar) || o->startBar < 1 || o->startBar > 1e6)
-        return bad("a bar number from 1");
+    }
+    else if (arg == "--start-bar")
+    {
+      if (!ToDouble(value, &o->startBar) || o->startBar < 1 || o->startBar > 1e6) return bad("a bar number from 1");
       o->hasStartBar = true;
-    } else if (arg == "--start-ppq") {
-      if (!ToDouble(value, &o->startPpq) || o->startPpq < 0 || o->startPpq > 1e7)
-        return bad("quarter notes from 0");
+    }
+    else if (arg == "--start-ppq")
+    {
+      if (!ToDouble(value, &o->startPpq) || o->startPpq < 0 || o->startPpq > 1e7) return bad("quarter notes from 0");
       o->hasStartPpq = true;
-    } else if (arg == "--stopped") o->playing = false;
-    else if (arg == "--playing") o->playing = true;
-    else if (arg == "--program") {
+    }
+    else if (arg == "--stopped")
+      o->playing = false;
+    else if (arg == "--playing")
+      o->playing = true;
+    else if (arg == "--program")
+    {
       if (value.empty()) return bad("a program number or name");
       o->program = value;
-    } else if (arg == "--param" || arg == "--param-normalized") {
+    }
+    else if (arg == "--param" || arg == "--param-normalized")
+    {
       ParamSetting p;
       if (!SplitSetting(value, &p)) return bad("NAME=VALUE");
       p.normalized = arg == "--param-normalized";
       o->params.push_back(p);
-    } else if (arg == "--fxp") o->fxp = value;
-    else if (arg == "--fxb") o->fxb = value;
-    else if (arg == "--save-fxp") o->saveFxp = value;
-    else if (arg == "--save-fxb") o->saveFxb = value;
-    else if (arg == "--midi") o->midi = value;
-    else if (arg == "--double") o->doublePrecision = true;
-    else if (arg == "--plot") o->plot = value;
-    else if (arg == "--json") o->json = true;
-    else if (arg == "--quiet") o->quiet = true;
-    else {
+    }
+    else if (arg == "--fxp")
+      o->fxp = value;
+    else if (arg == "--fxb")
+      o->fxb = value;
+    else if (arg == "--save-fxp")
+      o->saveFxp = value;
+    else if (arg == "--save-fxb")
+      o->saveFxb = value;
+    else if (arg == "--midi")
+      o->midi = value;
+    else if (arg == "--double")
+      o->doublePrecision = true;
+    else if (arg == "--plot")
+      o->plot = value;
+    else if (arg == "--json")
+      o->json = true;
+    else if (arg == "--quiet")
+      o->quiet = true;
+    else
+    {
       *error = "unknown option '" + arg + "' (see --help)";
       return false;
     }
-    if (!isFlag && value.empty()) {
+    if (!isFlag && value.empty())
+    {
       *error = "option " + arg + " needs a value";
       return false;
     }
   }
-  if (o->command == RenderOptions::ECommand::kRender) {
-    if (o->output.empty()) {
+  if (o->command == RenderOptions::ECommand::kRender)
+  {
+    if (o->output.empty())
+    {
       *error = "no --output file given (see --help)";
       return false;
     }
-    if (o->hasStartBar && o->hasStartPpq) {
+    if (o->hasStartBar && o->hasStartPpq)
+    {
       *error = "give either --start-bar or --start-ppq, not both";
       return false;
     }

@@ -10,16 +10,24 @@
 
 #include "tools/render/AudioFile.h"
 
-namespace qvrender {
+namespace qvrender
+{
 
-struct ParamSetting {
+struct ParamSetting
+{
   std::string parameter;  // name, or index
   std::string value;      // real value, or normalised when 'normalized'
   bool normalized = false;
 };
 
-struct RenderOptions {
-  enum class ECommand { kRender, kInfo, kHelp };
+struct RenderOptions
+{
+  enum class ECommand
+  {
+    kRender,
+    kInfo,
+    kHelp
+  };
   ECommand command = ECommand::kRender;
 
   std::string plugin;  // empty: Quorvel.so beside the program or in ~/.vst

@@ -6,15 +6,19 @@
 
 #include "tools/render/PluginHost.h"
 
-namespace qvrender {
-namespace {
+namespace qvrender
+{
+namespace
+{
 
 // Host-side buffers in the precision the plug-in processes.
 template <typename T>
-struct BlockBuffers {
+struct BlockBuffers
+{
   std::vector<std::vector<T>> data;
   std::vector<T*> ptrs;
-  void Resize(int channels, int frames) {
+  void Resize(int channels, int frames)
+  {
     data.assign(static_cast<size_t>(channels), std::vector<T>(static_cast<size_t>(frames), T(0)));
     ptrs.clear();
     for (auto& c : data) ptrs.push_back(c.data());
@@ -23,8 +27,9 @@ struct BlockBuffers {
 
 template <typename T>
 bool RunBlocks(PluginHost& plugin, Transport& transport, const AudioData& input,
-               const std::vector<TimedMidiEvent>& midi, const RenderSettings& settings,
-               AudioData* output, RenderStats* stats, const ProgressFn& progress) {
+               const std::vector<TimedMidiEvent>& midi, const RenderSettings& settings, AudioData* output,
+               RenderStats* stats, const ProgressFn& progress)
+{
   AEffect* fx = plugin.Effect();
   const int fileCh = input.NumChannels();
   const int block = settings.blockSize;
@@ -63,12 +68,15 @@ bool RunBlocks(PluginHost& plugin, Transport& transport, const AudioData& input,
   int blocks = 0;
   plugin.SetTransport(&transport);
   plugin.Resume();
-  for (long long pos = 0; pos < total; pos += block) {
+  for (long long pos = 0; pos < total; pos += block)
+  {
     const int n = static_cast<int>(std::min<long long>(block, total - pos));
-    for (int i = 0; i < static_cast<int>(in.data.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(in.data.size()); ++i)
+    {
       T* dst = in.data[i].data();
       const int src = i < nIn ? sourceOf(i) : -1;
-      for (int k = 0; k < n; ++k) {
+      for (int k = 0; k < n; ++k)
+      {
         const long long f = pos + k;
         dst[k] = (src >= 0 && f < inFrames) ? static_cast<T>(input.channels[src][f]) : T(0);
       }
@@ -82,17 +90,23 @@ bool RunBlocks(PluginHost& plugin, Transport& transport, const AudioData& input,
     plugin.SendMidi(midi.data() + first, static_cast<int>(nextEvent - first), pos);
 
     const auto t0 = std::chrono::steady_clock::now();
-    if constexpr (std::is_same<T, double>::value) {
+    if constexpr (std::is_same<T, double>::value)
+    {
       fx->processDoubleReplacing(fx, in.ptrs.data(), out.ptrs.data(), n);
-    } else if (accumulate) {
+    }
+    else if (accumulate)
+    {
       fx->process(fx, in.ptrs.data(), out.ptrs.data(), n);
-    } else {
+    }
+    else
+    {
       fx->processReplacing(fx, in.ptrs.data(), out.ptrs.data(), n);
     }
     busy += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     ++blocks;
 
-    for (int c = 0; c < fileCh; ++c) {
+    for (int c = 0; c < fileCh; ++c)
+    {
       // A plug-in with fewer outputs than the file has channels repeats its last one.
       const int srcOut = std::min(c, std::max(nOut, 1) - 1);
       const T* s = out.data[srcOut].data();
@@ -105,7 +119,8 @@ bool RunBlocks(PluginHost& plugin, Transport& transport, const AudioData& input,
   plugin.Suspend();
   plugin.SetTransport(nullptr);
   *output = std::move(result);
-  if (stats) {
+  if (stats)
+  {
     stats->seconds = busy;
     stats->frames = total;
     stats->blocks = blocks;
@@ -116,42 +131,49 @@ bool RunBlocks(PluginHost& plugin, Transport& transport, const AudioData& input,
 }  // namespace
 
 bool RenderAudio(PluginHost& plugin, Transport& transport, const AudioData& input,
-                 const std::vector<TimedMidiEvent>& midi, const RenderSettings& settings,
-                 AudioData* output, RenderStats* stats, std::string* error, const ProgressFn& progress) {
+                 const std::vector<TimedMidiEvent>& midi, const RenderSettings& settings, AudioData* output,
+                 RenderStats* stats, std::string* error, const ProgressFn& progress)
+{
   AEffect* fx = plugin.Effect();
-  if (!fx) {
+  if (!fx)
+  {
     *error = "no plug-in loaded";
     return false;
   }
-  if (input.NumChannels() < 1 || input.NumChannels() > 2) {
-    *error = "the input has " + std::to_string(input.NumChannels()) +
-             " channels; only mono and stereo are supported";
+  if (input.NumChannels() < 1 || input.NumChannels() > 2)
+  {
+    *error = "the input has " + std::to_string(input.NumChannels()) + " channels; only mono and stereo are supported";
     return false;
   }
-  if (settings.blockSize < 1 || settings.blockSize > 65536) {
+  if (settings.blockSize < 1 || settings.blockSize > 65536)
+  {
     *error = "block size must be between 1 and 65536";
     return false;
   }
   // Counts are read again here: a plug-in may have changed them since loading.
-  if (plugin.NumInputs() < 0 || plugin.NumInputs() > kMaxPluginChannels ||
-      plugin.NumOutputs() > kMaxPluginChannels) {
+  if (plugin.NumInputs() < 0 || plugin.NumInputs() > kMaxPluginChannels || plugin.NumOutputs() > kMaxPluginChannels)
+  {
     *error = "the plug-in now reports " + std::to_string(plugin.NumInputs()) + " inputs and " +
              std::to_string(plugin.NumOutputs()) + " outputs";
     return false;
   }
-  if (plugin.NumOutputs() < 1) {
+  if (plugin.NumOutputs() < 1)
+  {
     *error = "the plug-in has no audio outputs";
     return false;
   }
-  if (settings.doublePrecision) {
-    if (!plugin.HasFlag(effFlagsCanDoubleReplacing) || !fx->processDoubleReplacing) {
+  if (settings.doublePrecision)
+  {
+    if (!plugin.HasFlag(effFlagsCanDoubleReplacing) || !fx->processDoubleReplacing)
+    {
       *error = "the plug-in cannot process 64-bit samples (drop --double)";
       return false;
     }
     plugin.Dispatch(kEffSetProcessPrecision, 0, 1);
     return RunBlocks<double>(plugin, transport, input, midi, settings, output, stats, progress);
   }
-  if (!fx->processReplacing && !fx->process) {
+  if (!fx->processReplacing && !fx->process)
+  {
     *error = "the plug-in has no processing callback";
     return false;
   }

@@ -12,17 +12,20 @@
 #include "tools/render/MidiInput.h"
 #include "tools/render/Transport.h"
 
-namespace qvrender {
+namespace qvrender
+{
 
 class PluginHost;
 
-struct RenderSettings {
+struct RenderSettings
+{
   int blockSize = 512;
   bool doublePrecision = false;
   long long tailFrames = 0;  // silence rendered after the input ends
 };
 
-struct RenderStats {
+struct RenderStats
+{
   double seconds = 0.0;  // wall time spent inside the plug-in's process calls
   long long frames = 0;
   int blocks = 0;
@@ -35,8 +38,7 @@ using ProgressFn = std::function<void(long long done, long long total)>;
 // opened with the same sample rate and block size. The output has the input's
 // channel count, sample rate and format, and tailFrames more frames.
 bool RenderAudio(PluginHost& plugin, Transport& transport, const AudioData& input,
-                 const std::vector<TimedMidiEvent>& midi, const RenderSettings& settings,
-                 AudioData* output, RenderStats* stats, std::string* error,
-                 const ProgressFn& progress = ProgressFn());
+                 const std::vector<TimedMidiEvent>& midi, const RenderSettings& settings, AudioData* output,
+                 RenderStats* stats, std::string* error, const ProgressFn& progress = ProgressFn());
 
 }  // namespace qvrender

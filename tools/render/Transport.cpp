@@ -3,17 +3,23 @@
 #include <cmath>
 #include <cstring>
 
-namespace qvrender {
+namespace qvrender
+{
 
 Transport::Transport(const TransportSettings& settings) : mSettings(settings) {}
 
-double Transport::QuarterNotesPerBar() const {
+double Transport::QuarterNotesPerBar() const
+{
   return mSettings.numerator * 4.0 / mSettings.denominator;
 }
 
-double Transport::SamplesPerBeat() const { return 60.0 / mSettings.tempo * mSettings.sampleRate; }
+double Transport::SamplesPerBeat() const
+{
+  return 60.0 / mSettings.tempo * mSettings.sampleRate;
+}
 
-double Transport::PpqPos() const {
+double Transport::PpqPos() const
+{
   if (!mSettings.playing) return mSettings.startPpq;
   // From the frame count each time, never accumulated, so long renders do not
   // drift: the frames elapsed divided by the samples per beat, the same
@@ -21,7 +27,8 @@ double Transport::PpqPos() const {
   return mSettings.startPpq + static_cast<double>(mSamplePos) / SamplesPerBeat();
 }
 
-VstTimeInfo* Transport::TimeInfo() {
+VstTimeInfo* Transport::TimeInfo()
+{
   std::memset(&mInfo, 0, sizeof mInfo);
   const double ppq = PpqPos();
   const double barLen = QuarterNotesPerBar();
@@ -41,12 +48,14 @@ VstTimeInfo* Transport::TimeInfo() {
   return &mInfo;
 }
 
-void Transport::Advance(int nFrames) {
+void Transport::Advance(int nFrames)
+{
   if (nFrames > 0 && mSettings.playing) mSamplePos += nFrames;
   mFirstBlock = false;
 }
 
-double PpqOfBar(double bar, int numerator, int denominator) {
+double PpqOfBar(double bar, int numerator, int denominator)
+{
   return (bar - 1.0) * numerator * 4.0 / denominator;
 }
 

@@ -8,9 +8,11 @@
 
 #include "framework/vst2/vst2_abi.h"
 
-namespace qvrender {
+namespace qvrender
+{
 
-struct TransportSettings {
+struct TransportSettings
+{
   double sampleRate = 44100.0;
   double tempo = 120.0;  // quarter notes per minute
   int numerator = 4;
@@ -19,8 +21,9 @@ struct TransportSettings {
   bool playing = true;
 };
 
-class Transport {
- public:
+class Transport
+{
+public:
   explicit Transport(const TransportSettings& settings = TransportSettings());
 
   // Bar length in quarter notes (4 in 4/4, 3.5 in 7/8).
@@ -38,7 +41,7 @@ class Transport {
   // Called after each processed block of nFrames.
   void Advance(int nFrames);
 
- private:
+private:
   TransportSettings mSettings;
   int64_t mSamplePos = 0;  // frames since the render started
   bool mFirstBlock = true;

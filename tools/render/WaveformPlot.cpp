@@ -9,8 +9,10 @@
 #include "framework/raster/RAS_Font.h"
 #include "framework/raster/RAS_PNG.h"
 
-namespace qvrender {
-namespace {
+namespace qvrender
+{
+namespace
+{
 
 constexpr int kMargin = 12;
 constexpr int kLaneHeight = 140;
@@ -24,20 +26,24 @@ const RAS_Pixel kBarLine = RAS_MakePixel(255, 120, 128, 140);
 const RAS_Pixel kZeroLine = RAS_MakePixel(255, 40, 44, 50);
 const RAS_Pixel kLabelColor = RAS_MakePixel(255, 200, 204, 210);
 
-void DrawGrid(RAS_IBitmap* bmp, const PlotLayout& layout, const PlotLane& lane, const PlotGrid& grid) {
+void DrawGrid(RAS_IBitmap* bmp, const PlotLayout& layout, const PlotLane& lane, const PlotGrid& grid)
+{
   const double framesPerQuarter = 60.0 / grid.tempo * grid.sampleRate;
   const double endPpq = grid.startPpq + layout.frames / framesPerQuarter;
   // Lines nearer than 3 pixels would fill the lane; draw the coarser ones only.
   const double pxPerQuarter = layout.plotWidth * framesPerQuarter / std::max<long long>(layout.frames, 1);
-  struct Level {
+  struct Level
+  {
     double every;
     RAS_Pixel color;
   };
   const Level levels[] = {{grid.stepQuarterNotes, kStepLine}, {1.0, kBeatLine}, {grid.quarterNotesPerBar, kBarLine}};
-  for (const Level& lv : levels) {
+  for (const Level& lv : levels)
+  {
     if (lv.every <= 0 || lv.every * pxPerQuarter < 3.0) continue;
     const double first = std::ceil(grid.startPpq / lv.every - 1e-9) * lv.every;
-    for (double q = first; q < endPpq; q += lv.every) {
+    for (double q = first; q < endPpq; q += lv.every)
+    {
       const long long frame = std::llround((q - grid.startPpq) * framesPerQuarter);
       const int x = layout.plotLeft + layout.ColumnOfFrame(frame);
       RAS_FillRect(bmp, x, lane.top, 1, lane.height, lv.color, 1.0f, RAS_BLIT_COPY);
@@ -46,17 +52,20 @@ void DrawGrid(RAS_IBitmap* bmp, const PlotLayout& layout, const PlotLane& lane, 
 }
 
 void DrawWave(RAS_IBitmap* bmp, const PlotLayout& layout, const PlotLane& lane, const std::vector<double>& samples,
-              RAS_Pixel color) {
+              RAS_Pixel color)
+{
   const int mid = lane.top + lane.height / 2;
   const double half = lane.height / 2 - 2;
   const long long n = static_cast<long long>(samples.size());
-  for (int c = 0; c < layout.plotWidth; ++c) {
+  for (int c = 0; c < layout.plotWidth; ++c)
+  {
     const long long a = layout.FirstFrameOfColumn(c);
     const long long b = std::min(n, layout.FirstFrameOfColumn(c + 1));
     if (a >= b) continue;
     double lo = 0.0, hi = 0.0;
     bool any = false;
-    for (long long f = a; f < b; ++f) {
+    for (long long f = a; f < b; ++f)
+    {
       const double v = samples[static_cast<size_t>(f)];
       if (!std::isfinite(v)) continue;
       if (!any) lo = hi = v;
@@ -65,7 +74,8 @@ void DrawWave(RAS_IBitmap* bmp, const PlotLayout& layout, const PlotLane& lane, 
       any = true;
     }
     if (!any || std::max(std::fabs(lo), std::fabs(hi)) < kPlotSilence) continue;
-    auto yOf = [&](double v) {
+    auto yOf = [&](double v)
+    {
       v = std::max(-1.0, std::min(1.0, v));
       return static_cast<int>(std::lround(mid - v * half));
     };
@@ -80,27 +90,32 @@ const uint32_t kPlotInputColor = RAS_MakePixel(255, 90, 160, 230);
 const uint32_t kPlotOutputColor = RAS_MakePixel(255, 250, 150, 40);
 const uint32_t kPlotBackground = RAS_MakePixel(255, 12, 13, 15);
 
-int PlotLayout::ColumnOfFrame(long long frame) const {
+int PlotLayout::ColumnOfFrame(long long frame) const
+{
   if (frames <= 0 || plotWidth <= 0) return 0;
   const long long c = frame * plotWidth / frames;
   return static_cast<int>(std::max(0LL, std::min<long long>(plotWidth - 1, c)));
 }
 
-long long PlotLayout::FirstFrameOfColumn(int column) const {
+long long PlotLayout::FirstFrameOfColumn(int column) const
+{
   // The smallest frame whose column is 'column': ceil(column * frames / width).
   return (static_cast<long long>(column) * frames + plotWidth - 1) / std::max(plotWidth, 1);
 }
 
-PlotLayout MakePlotLayout(int inputChannels, int outputChannels, long long frames, int width) {
+PlotLayout MakePlotLayout(int inputChannels, int outputChannels, long long frames, int width)
+{
   PlotLayout l;
   l.width = std::max(width, 2 * kMargin + 16);
   l.plotLeft = kMargin;
   l.plotWidth = l.width - 2 * kMargin;
   l.frames = frames;
   int y = kMargin;
-  for (int group = 0; group < 2; ++group) {
+  for (int group = 0; group < 2; ++group)
+  {
     const int n = group == 0 ? inputChannels : outputChannels;
-    for (int c = 0; c < n; ++c) {
+    for (int c = 0; c < n; ++c)
+    {
       l.lanes.push_back({y, kLaneHeight, group == 1, c});
       y += kLaneHeight + kLaneGap;
     }
@@ -111,11 +126,13 @@ PlotLayout MakePlotLayout(int inputChannels, int outputChannels, long long frame
 }
 
 bool WritePlot(const std::string& path, const AudioData& input, const AudioData& output, const PlotGrid& grid,
-               std::string* error) {
+               std::string* error)
+{
   const long long frames = std::max(input.NumFrames(), output.NumFrames());
   const PlotLayout layout = MakePlotLayout(input.NumChannels(), output.NumChannels(), frames);
   RAS_MemBitmap bmp(layout.width, layout.height);
-  if (bmp.getWidth() != layout.width || bmp.getHeight() != layout.height) {
+  if (bmp.getWidth() != layout.width || bmp.getHeight() != layout.height)
+  {
     *error = "out of memory for the plot";
     return false;
   }
@@ -123,24 +140,28 @@ bool WritePlot(const std::string& path, const AudioData& input, const AudioData&
   // Lane names; without any usable font the plot simply goes without them.
   std::unique_ptr<RAS_Font> font(RAS_Font::Create("DejaVu Sans", 13, 400, false, RAS_FONT_QUALITY_ANTIALIASED));
   if (font) font->SetTextColor(kLabelColor);
-  for (const PlotLane& lane : layout.lanes) {
-    RAS_FillRect(&bmp, layout.plotLeft, lane.top, layout.plotWidth, lane.height, kLaneBackground, 1.0f,
-                 RAS_BLIT_COPY);
+  for (const PlotLane& lane : layout.lanes)
+  {
+    RAS_FillRect(&bmp, layout.plotLeft, lane.top, layout.plotWidth, lane.height, kLaneBackground, 1.0f, RAS_BLIT_COPY);
     RAS_FillRect(&bmp, layout.plotLeft, lane.top + lane.height / 2, layout.plotWidth, 1, kZeroLine, 1.0f,
                  RAS_BLIT_COPY);
     DrawGrid(&bmp, layout, lane, grid);
     const AudioData& src = lane.output ? output : input;
     DrawWave(&bmp, layout, lane, src.channels[lane.channel], lane.output ? kPlotOutputColor : kPlotInputColor);
-    if (font) {
+    if (font)
+    {
       const int channels = lane.output ? output.NumChannels() : input.NumChannels();
       std::string label = lane.output ? "output" : "input";
-      if (channels == 2) label += lane.channel == 0 ? " L" : " R";
-      else if (channels > 2) label += " " + std::to_string(lane.channel + 1);
+      if (channels == 2)
+        label += lane.channel == 0 ? " L" : " R";
+      else if (channels > 2)
+        label += " " + std::to_string(lane.channel + 1);
       RECT r = {layout.plotLeft + 6, lane.top + 3, layout.plotLeft + 200, lane.top + 3 + font->GetLineHeight()};
       font->DrawText(&bmp, label.c_str(), -1, &r, RAS_DT_LEFT | RAS_DT_TOP);
     }
   }
-  if (!RAS_SavePNG(path.c_str(), &bmp, false)) {
+  if (!RAS_SavePNG(path.c_str(), &bmp, false))
+  {
     *error = "cannot write the plot '" + path + "'";
     return false;
   }

@@ -11,9 +11,11 @@
 
 #include "tools/render/AudioFile.h"
 
-namespace qvrender {
+namespace qvrender
+{
 
-struct PlotGrid {
+struct PlotGrid
+{
   double startPpq = 0.0;  // position of frame 0
   double tempo = 120.0;
   double sampleRate = 44100.0;
@@ -21,13 +23,15 @@ struct PlotGrid {
   double stepQuarterNotes = 0.25;
 };
 
-struct PlotLane {
+struct PlotLane
+{
   int top = 0, height = 0;
   bool output = false;
   int channel = 0;
 };
 
-struct PlotLayout {
+struct PlotLayout
+{
   int width = 0, height = 0;
   int plotLeft = 0, plotWidth = 0;
   long long frames = 0;

@@ -5,17 +5,24 @@
 #include "tools/render/RenderCommand.h"
 #include "tools/render/RenderOptions.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
   qvrender::RenderOptions options;
   std::string error;
-  if (!qvrender::ParseRenderOptions(argc, argv, &options, &error)) {
+  if (!qvrender::ParseRenderOptions(argc, argv, &options, &error))
+  {
     std::fprintf(stderr, "quorvel-render: error: %s\n", error.c_str());
     return 2;
   }
-  switch (options.command) {
-    case qvrender::RenderOptions::ECommand::kHelp: std::fputs(qvrender::RenderUsage(), stdout); return 0;
-    case qvrender::RenderOptions::ECommand::kInfo: return qvrender::RunInfo(options, stdout, stderr);
-    case qvrender::RenderOptions::ECommand::kRender: break;
+  switch (options.command)
+  {
+    case qvrender::RenderOptions::ECommand::kHelp:
+      std::fputs(qvrender::RenderUsage(), stdout);
+      return 0;
+    case qvrender::RenderOptions::ECommand::kInfo:
+      return qvrender::RunInfo(options, stdout, stderr);
+    case qvrender::RenderOptions::ECommand::kRender:
+      break;
   }
   return qvrender::RunRender(options, stdout, stderr);
 }

@@ -19,15 +19,22 @@
 #define PROBE_VARIANT 0
 #endif
 
-namespace {
+namespace
+{
 
 constexpr int kNumParams = 2;
 constexpr int kNumPrograms = 3;
 constexpr int kMaxEvents = 1024;
 
-enum EMode { kModePass, kModeMidi, kModeTime };
+enum EMode
+{
+  kModePass,
+  kModeMidi,
+  kModeTime
+};
 
-struct Probe {
+struct Probe
+{
   AEffect fx;
   audioMasterCallback host;
   float programs[kNumPrograms][kNumParams];
@@ -38,40 +45,59 @@ struct Probe {
   int numEvents;
 };
 
-Probe* Self(AEffect* fx) { return static_cast<Probe*>(fx->object); }
+Probe* Self(AEffect* fx)
+{
+  return static_cast<Probe*>(fx->object);
+}
 
-void Copy(void* dst, size_t size, const char* src) {
+void Copy(void* dst, size_t size, const char* src)
+{
   if (!dst) return;
   std::snprintf(static_cast<char*>(dst), size, "%s", src);
 }
 
-EMode ModeOf(float n) { return n < 1.0f / 3.0f ? kModePass : n < 2.0f / 3.0f ? kModeMidi : kModeTime; }
-double GainOf(float n) { return 2.0 * n; }
+EMode ModeOf(float n)
+{
+  return n < 1.0f / 3.0f ? kModePass : n < 2.0f / 3.0f ? kModeMidi : kModeTime;
+}
+double GainOf(float n)
+{
+  return 2.0 * n;
+}
 
 template <typename T>
-void Process(AEffect* fx, T** in, T** out, int32_t frames) {
+void Process(AEffect* fx, T** in, T** out, int32_t frames)
+{
   Probe* p = Self(fx);
   const float* params = p->programs[p->current];
   const EMode mode = ModeOf(params[0]);
-  if (mode == kModePass) {
+  if (mode == kModePass)
+  {
     const double g = GainOf(params[1]);
     for (int c = 0; c < 2; ++c)
       for (int k = 0; k < frames; ++k) out[c][k] = c < p->activeInputs ? static_cast<T>(in[c][k] * g) : T(0);
-  } else if (mode == kModeMidi) {
+  }
+  else if (mode == kModeMidi)
+  {
     for (int c = 0; c < 2; ++c)
       for (int k = 0; k < frames; ++k) out[c][k] = 0;
-    for (int i = 0; i < p->numEvents; ++i) {
+    for (int i = 0; i < p->numEvents; ++i)
+    {
       const VstMidiEvent& e = p->events[i];
-      if (e.deltaFrames < 0 || e.deltaFrames >= frames) {
+      if (e.deltaFrames < 0 || e.deltaFrames >= frames)
+      {
         out[1][0] += 1;  // counts events a host placed outside the block
         continue;
       }
       const auto* b = reinterpret_cast<const unsigned char*>(e.midiData);
       out[0][e.deltaFrames] += static_cast<T>(b[0] * 65536 + b[1] * 256 + b[2]);
     }
-  } else {
+  }
+  else
+  {
     auto* t = reinterpret_cast<VstTimeInfo*>(p->host(fx, audioMasterGetTime, 0, 0x3E00, nullptr, 0.0f));
-    for (int k = 0; k < frames; ++k) {
+    for (int k = 0; k < frames; ++k)
+    {
       out[0][k] = t ? static_cast<T>(t->ppqPos) : T(-1);
       out[1][k] = t ? static_cast<T>(t->samplePos) : T(-1);
     }
@@ -79,30 +105,45 @@ void Process(AEffect* fx, T** in, T** out, int32_t frames) {
   p->numEvents = 0;
 }
 
-void ProcessReplacing(AEffect* fx, float** in, float** out, int32_t frames) { Process(fx, in, out, frames); }
-void ProcessDouble(AEffect* fx, double** in, double** out, int32_t frames) { Process(fx, in, out, frames); }
+void ProcessReplacing(AEffect* fx, float** in, float** out, int32_t frames)
+{
+  Process(fx, in, out, frames);
+}
+void ProcessDouble(AEffect* fx, double** in, double** out, int32_t frames)
+{
+  Process(fx, in, out, frames);
+}
 
-void SetParameter(AEffect* fx, int32_t index, float value) {
+void SetParameter(AEffect* fx, int32_t index, float value)
+{
   if (index >= 0 && index < kNumParams) Self(fx)->programs[Self(fx)->current][index] = value;
 }
 
-float GetParameter(AEffect* fx, int32_t index) {
+float GetParameter(AEffect* fx, int32_t index)
+{
   return (index >= 0 && index < kNumParams) ? Self(fx)->programs[Self(fx)->current][index] : 0.0f;
 }
 
-intptr_t Dispatcher(AEffect* fx, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
+intptr_t Dispatcher(AEffect* fx, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
+{
   (void)opt;
   Probe* p = Self(fx);
-  switch (opcode) {
+  switch (opcode)
+  {
     case effClose:
       if (PROBE_VARIANT != 2) delete p;
       return 0;
     case effSetProgram:
       if (value >= 0 && value < kNumPrograms) p->current = static_cast<int>(value);
       return 0;
-    case effGetProgram: return p->current;
-    case effSetProgramName: Copy(p->names[p->current], 24, static_cast<const char*>(ptr)); return 0;
-    case effGetProgramName: Copy(ptr, 24, p->names[p->current]); return 0;
+    case effGetProgram:
+      return p->current;
+    case effSetProgramName:
+      Copy(p->names[p->current], 24, static_cast<const char*>(ptr));
+      return 0;
+    case effGetProgramName:
+      Copy(ptr, 24, p->names[p->current]);
+      return 0;
     case effGetProgramNameIndexed:
 #if PROBE_VARIANT == 4
       return 0;
@@ -120,46 +161,67 @@ intptr_t Dispatcher(AEffect* fx, int32_t opcode, int32_t index, intptr_t value, 
       if (index == 0) Copy(ptr, 32, "Mode");
       if (index == 1) Copy(ptr, 32, "Gain");
       return 0;
-    case effGetParamLabel: Copy(ptr, 8, index == 1 ? "x" : ""); return 0;
-    case effGetParamDisplay: {
+    case effGetParamLabel:
+      Copy(ptr, 8, index == 1 ? "x" : "");
+      return 0;
+    case effGetParamDisplay:
+    {
       char text[32] = "";
       const float n = GetParameter(fx, index);
-      if (index == 0) std::snprintf(text, sizeof text, "%s", ModeOf(n) == kModePass ? "pass" : ModeOf(n) == kModeMidi ? "midi" : "time");
+      if (index == 0)
+        std::snprintf(text, sizeof text, "%s",
+                      ModeOf(n) == kModePass   ? "pass"
+                      : ModeOf(n) == kModeMidi ? "midi"
+                                               : "time");
       if (index == 1) std::snprintf(text, sizeof text, "%.4f", GainOf(n));
       Copy(ptr, 32, text);
       return 0;
     }
-    case effSetSpeakerArrangement: {
+    case effSetSpeakerArrangement:
+    {
       const auto* in = reinterpret_cast<const VstSpeakerArrangement*>(value);
       if (in) p->activeInputs = in->numChannels < 2 ? in->numChannels : 2;
       return 1;
     }
-    case effProcessEvents: {
+    case effProcessEvents:
+    {
       const auto* list = static_cast<const VstEvents*>(ptr);
       if (!list) return 0;
-      for (int i = 0; i < list->numEvents && p->numEvents < kMaxEvents; ++i) {
+      for (int i = 0; i < list->numEvents && p->numEvents < kMaxEvents; ++i)
+      {
         const VstEvent* e = list->events[i];
         if (e && e->type == kVstMidiType) p->events[p->numEvents++] = *reinterpret_cast<const VstMidiEvent*>(e);
       }
       return 1;
     }
-    case effGetEffectName: Copy(ptr, 32, "Probe"); return 1;
-    case effGetVendorString: Copy(ptr, 64, "Havrik Tests"); return 1;
-    case effGetProductString: Copy(ptr, 64, "probe"); return 1;
-    case effGetVendorVersion: return 1;
-    case effGetPlugCategory: return kPlugCategEffect;
-    case effGetVstVersion: return 2400;
+    case effGetEffectName:
+      Copy(ptr, 32, "Probe");
+      return 1;
+    case effGetVendorString:
+      Copy(ptr, 64, "Havrik Tests");
+      return 1;
+    case effGetProductString:
+      Copy(ptr, 64, "probe");
+      return 1;
+    case effGetVendorVersion:
+      return 1;
+    case effGetPlugCategory:
+      return kPlugCategEffect;
+    case effGetVstVersion:
+      return 2400;
     case effCanDo:
       if (ptr && (std::strcmp(static_cast<const char*>(ptr), "receiveVstMidiEvent") == 0 ||
                   std::strcmp(static_cast<const char*>(ptr), "receiveVstEvents") == 0 ||
                   std::strcmp(static_cast<const char*>(ptr), "receiveVstTimeInfo") == 0))
         return 1;
       return 0;
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
-AEffect* Create(audioMasterCallback host) {
+AEffect* Create(audioMasterCallback host)
+{
 #if PROBE_VARIANT == 2
   // A host must not close a record it cannot trust, so this one is never freed:
   // keep it out of the heap.
@@ -187,7 +249,8 @@ AEffect* Create(audioMasterCallback host) {
   p->fx.processDoubleReplacing = ProcessDouble;
   p->host = host;
   static const char* const kNames[kNumPrograms] = {"Init", "Alpha", "Beta"};
-  for (int i = 0; i < kNumPrograms; ++i) {
+  for (int i = 0; i < kNumPrograms; ++i)
+  {
     p->programs[i][0] = 0.0f;
     p->programs[i][1] = 0.5f;
     Copy(p->names[i], 24, kNames[i]);
@@ -202,14 +265,17 @@ AEffect* Create(audioMasterCallback host) {
 }  // namespace
 
 #if PROBE_VARIANT == 3
-extern "C" __attribute__((visibility("default"))) int ProbeWithoutEntry() {
+extern "C" __attribute__((visibility("default"))) int ProbeWithoutEntry()
+{
   AEffect* fx = Create(nullptr);
   return fx ? static_cast<int>(Dispatcher(fx, effClose, 0, 0, nullptr, 0.0f)) : 0;
 }
 #else
-extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback host) {
+extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback host)
+{
   AEffect* fx = Create(host);
-  if (PROBE_VARIANT == 1 && fx) {  // an entry point that gives up
+  if (PROBE_VARIANT == 1 && fx)
+  {  // an entry point that gives up
     Dispatcher(fx, effClose, 0, 0, nullptr, 0.0f);
     return nullptr;
   }

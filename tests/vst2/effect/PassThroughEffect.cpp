@@ -24,7 +24,8 @@
 #include "framework/TextCopy.h"
 #include "framework/vst2/IEffectVST.h"
 
-namespace {
+namespace
+{
 
 // Formats into a key-name buffer; the binding cuts what it passes on to 64 bytes.
 void Say(char* buf, const char* format, ...)
@@ -53,29 +54,28 @@ enum EParams
 // Diagnostic key numbers for effGetMidiKeyName.
 enum EDiag
 {
-  kDiagLifecycle = -1,   // event letters: H identified, R reset, A/a activate on/off, P presets changed
+  kDiagLifecycle = -1,     // event letters: H identified, R reset, A/a activate on/off, P presets changed
   kDiagParamChanges = -2,  // number of OnParamChange calls
-  kDiagHost = -3,        // "host hostVersion" (packed version, decimal)
-  kDiagTimeA = -4,       // GetTime: "tempo samplePos ppqPos lastBar"
-  kDiagTimeB = -5,       // GetTime: "cycleStart cycleEnd num den running loop"
-  kDiagQueries = -6,     // "GetTempo GetTimeSig-num GetTimeSig-den GetSamplePos"
-  kDiagRate = -7,        // "sampleRate blockSize"
-  kDiagExtensions = -8,  // host extension bits
-  kDiagOffline = -9,     // IsRenderingOffline() now
-  kDiagBlocks = -10,     // "blocks lastFrames"
-  kDiagIdle = -11,       // OnIdle calls
-  kDiagRenderFlush = -12  // flush-to-zero and denormals-are-zero bits while the last block rendered
+  kDiagHost = -3,          // "host hostVersion" (packed version, decimal)
+  kDiagTimeA = -4,         // GetTime: "tempo samplePos ppqPos lastBar"
+  kDiagTimeB = -5,         // GetTime: "cycleStart cycleEnd num den running loop"
+  kDiagQueries = -6,       // "GetTempo GetTimeSig-num GetTimeSig-den GetSamplePos"
+  kDiagRate = -7,          // "sampleRate blockSize"
+  kDiagExtensions = -8,    // host extension bits
+  kDiagOffline = -9,       // IsRenderingOffline() now
+  kDiagBlocks = -10,       // "blocks lastFrames"
+  kDiagIdle = -11,         // OnIdle calls
+  kDiagRenderFlush = -12   // flush-to-zero and denormals-are-zero bits while the last block rendered
 };
 
 class PassThroughEffect : public IEffectVST
 {
 public:
   explicit PassThroughEffect(IInstanceInfo info)
-    : IEffectVST(info, kNumParams, "1-1 2-2", kNumPresets,
-                 "Quorvel Binding Pass-Through Test Effect",  // 40 characters
-                 "",
-                 "Havrik Test Laboratories for Plug-in Bindings and Their Host Interfaces",
-                 0x10203, kUniqueID, kMfrID, 0, true, false, false, 0)
+      : IEffectVST(info, kNumParams, "1-1 2-2", kNumPresets,
+                   "Quorvel Binding Pass-Through Test Effect",  // 40 characters
+                   "", "Havrik Test Laboratories for Plug-in Bindings and Their Host Interfaces", 0x10203, kUniqueID,
+                   kMfrID, 0, true, false, false, 0)
   {
     // Presets first, while the parameters are still blank, as a product does: every
     // value is then read as a double, and the parameters not named store 0.0. Steps
@@ -161,7 +161,10 @@ public:
     IEffectBase::ProcessMidiMsg(pMsg);
   }
 
-  void ProcessSysEx(ISysEx* pSysEx) override { SendSysEx(pSysEx); }
+  void ProcessSysEx(ISysEx* pSysEx) override
+  {
+    SendSysEx(pSysEx);
+  }
 
   bool MidiNoteName(int noteNumber, char* buf) override
   {
@@ -172,26 +175,45 @@ public:
     }
     switch (noteNumber)
     {
-      case kDiagLifecycle: Say(buf, "%s", mLifecycle.c_str()); return true;
-      case kDiagParamChanges: Say(buf, "%d", mParamChanges); return true;
-      case kDiagHost: Say(buf, "%d %d", static_cast<int>(mHost), mHostVersion); return true;
+      case kDiagLifecycle:
+        Say(buf, "%s", mLifecycle.c_str());
+        return true;
+      case kDiagParamChanges:
+        Say(buf, "%d", mParamChanges);
+        return true;
+      case kDiagHost:
+        Say(buf, "%d %d", static_cast<int>(mHost), mHostVersion);
+        return true;
       case kDiagTimeA:
-        Say(buf, "%.10g %.10g %.10g %.10g", mTime.tempo, mTime.samplePos, mTime.ppqPos,
-                      mTime.lastBar);
+        Say(buf, "%.10g %.10g %.10g %.10g", mTime.tempo, mTime.samplePos, mTime.ppqPos, mTime.lastBar);
         return true;
       case kDiagTimeB:
-        Say(buf, "%.10g %.10g %d %d %d %d", mTime.cycleStart, mTime.cycleEnd,
-                      mTime.numerator, mTime.denominator, mTime.transportIsRunning ? 1 : 0,
-                      mTime.transportLoopEnabled ? 1 : 0);
+        Say(buf, "%.10g %.10g %d %d %d %d", mTime.cycleStart, mTime.cycleEnd, mTime.numerator, mTime.denominator,
+            mTime.transportIsRunning ? 1 : 0, mTime.transportLoopEnabled ? 1 : 0);
         return true;
-      case kDiagQueries: Say(buf, "%.10g %d %d %d", mTempo, mNum, mDenom, mSamplePos); return true;
-      case kDiagRate: Say(buf, "%.10g %d", GetSampleRate(), GetBlockSize()); return true;
-      case kDiagExtensions: Say(buf, "%d", GetHostExtensions()); return true;
-      case kDiagOffline: Say(buf, "%d", IsRenderingOffline() ? 1 : 0); return true;
-      case kDiagBlocks: Say(buf, "%d %d", mBlocks, mLastFrames); return true;
-      case kDiagIdle: Say(buf, "%d", mIdleCount); return true;
-      case kDiagRenderFlush: Say(buf, "%d", mRenderFlush); return true;
-      default: return IEffectBase::MidiNoteName(noteNumber, buf);
+      case kDiagQueries:
+        Say(buf, "%.10g %d %d %d", mTempo, mNum, mDenom, mSamplePos);
+        return true;
+      case kDiagRate:
+        Say(buf, "%.10g %d", GetSampleRate(), GetBlockSize());
+        return true;
+      case kDiagExtensions:
+        Say(buf, "%d", GetHostExtensions());
+        return true;
+      case kDiagOffline:
+        Say(buf, "%d", IsRenderingOffline() ? 1 : 0);
+        return true;
+      case kDiagBlocks:
+        Say(buf, "%d %d", mBlocks, mLastFrames);
+        return true;
+      case kDiagIdle:
+        Say(buf, "%d", mIdleCount);
+        return true;
+      case kDiagRenderFlush:
+        Say(buf, "%d", mRenderFlush);
+        return true;
+      default:
+        return IEffectBase::MidiNoteName(noteNumber, buf);
     }
   }
 
