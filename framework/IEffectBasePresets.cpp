@@ -276,10 +276,12 @@ bool IEffectBase::SerializePresets(ByteChunk* pChunk)
 int IEffectBase::UnserializePresets(ByteChunk* pChunk, int startPos)
 {
   int pos = pChunk ? startPos : -1;
-  std::string name;
   for (int i = 0; i < NPresets() && pos >= 0; ++i)
   {
     IPreset* preset = mPresets[static_cast<size_t>(i)].get();
+    // Each entry's name is its own: a stored length of 0 is the empty name, not
+    // the previous entry's, so a saved bank reads back to exactly what it held.
+    std::string name;
     pos = pChunk->GetStr(&name, pos);
     if (pos < 0) break;
     const bool wasInitialized = preset->mInitialized;

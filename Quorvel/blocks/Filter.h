@@ -43,10 +43,12 @@ public:
   double process(double input)
   {
     const double c = effectiveCutoff();
-    mBuf[0] = ((mBuf[0] - mBuf[1]) * mFeedbackAmount + (input - mBuf[0])) * c + mBuf[0];
-    mBuf[1] = (mBuf[0] - mBuf[1]) * c + mBuf[1];
-    mBuf[2] = (mBuf[1] - mBuf[2]) * c + mBuf[2];
-    mBuf[3] = (mBuf[2] - mBuf[3]) * c + mBuf[3];
+    // Each memory is limited as soon as it is computed, so the next stage and the
+    // output already see the limited value.
+    mBuf[0] = limitStage(((mBuf[0] - mBuf[1]) * mFeedbackAmount + (input - mBuf[0])) * c + mBuf[0]);
+    mBuf[1] = limitStage((mBuf[0] - mBuf[1]) * c + mBuf[1]);
+    mBuf[2] = limitStage((mBuf[1] - mBuf[2]) * c + mBuf[2]);
+    mBuf[3] = limitStage((mBuf[2] - mBuf[3]) * c + mBuf[3]);
     double output = 0.0;
     switch (mMode)
     {
@@ -78,6 +80,24 @@ public:
     if (!(c <= 0.99)) c = 0.99;
     if (c < 0.01) c = 0.01;
     return c;
+  }
+
+  // Bound of every stage memory. With a modulated cutoff near its ceiling the
+  // feedback amount reaches 101 and the loop gains more than it loses, so the
+  // memories would grow to infinity within a second and keep that state after
+  // the resonance is lowered. Limited, the runaway is a loud but finite
+  // oscillation that dies away once the feedback is lowered again. The factory
+  // programs stay below 7 on full-scale tones, so the limit leaves them as they
+  // were; only full-scale white noise through the most resonant ones reaches it.
+  static constexpr double kStageLimit = 16.0;
+
+  // A value that is not finite is left alone: the check at the end of process()
+  // starts the memories again from silence.
+  static double limitStage(double v)
+  {
+    if (v > kStageLimit) return std::isinf(v) ? v : kStageLimit;
+    if (v < -kStageLimit) return std::isinf(v) ? v : -kStageLimit;
+    return v;
   }
 
   double getCutoff() const { return mCutoff; }

@@ -291,8 +291,24 @@ intptr_t IEffectVST::SetChunk(int32_t idx, intptr_t size, void* ptr)
   const bool program = idx != 0;
   ByteChunk* pChunk = program ? &mProgramState : &mBankState;
   const int n = static_cast<int>(size);
-  if (pChunk->Resize(n) != n) return 0;
-  if (n > 0) std::memcpy(pChunk->GetBytesPtr(), ptr, static_cast<size_t>(n));
+  // A host may hand back the very bytes GetChunk gave it, which live in this
+  // chunk: they are moved to its front (never copied onto themselves, never
+  // freed by a resize before they are read), and a size that runs past what
+  // this chunk holds is refused.
+  const uintptr_t src = reinterpret_cast<uintptr_t>(ptr);
+  const uintptr_t own = reinterpret_cast<uintptr_t>(pChunk->GetBytesPtr());
+  const uintptr_t ownEnd = own + static_cast<uintptr_t>(pChunk->Size());
+  if (own != 0 && src >= own && src < ownEnd)
+  {
+    if (static_cast<uintptr_t>(n) > ownEnd - src) return 0;
+    std::memmove(pChunk->GetBytesPtr(), ptr, static_cast<size_t>(n));
+    pChunk->Resize(n);
+  }
+  else
+  {
+    if (pChunk->Resize(n) != n) return 0;
+    if (n > 0) std::memcpy(pChunk->GetBytesPtr(), ptr, static_cast<size_t>(n));
+  }
 
   // What the instance holds now, so a chunk that turns out damaged halfway
   // changes nothing: neither the parameters nor any stored preset.
@@ -326,9 +342,10 @@ intptr_t IEffectVST::ProcessEvents(void* ptr)
 {
   const VstEvents* list = static_cast<const VstEvents*>(ptr);
   if (!list || list->numEvents < 0) return 0;
-  // Entries that cannot be read (a null pointer, a SysEx dump that is not there
-  // or has a negative size) are skipped and the list is answered as damaged; the
-  // readable events around them still arrive, in order.
+  // Entries that cannot be read (a null pointer, a record shorter than its
+  // type's, a SysEx dump that is not there or has a negative size) are skipped
+  // and the list is answered as damaged; the readable events around them still
+  // arrive, in order.
   bool damaged = false;
   // The count is read again before every event: a plug-in's handler may not
   // change it, but a host's list is the host's.
@@ -336,6 +353,14 @@ intptr_t IEffectVST::ProcessEvents(void* ptr)
   {
     const VstEvent* ev = list->events[i];
     if (!ev)
+    {
+      damaged = true;
+      continue;
+    }
+    // A record shorter than its type's is damaged: its fields lie beyond what
+    // the host gave.
+    if ((ev->type == kVstMidiType && ev->byteSize < static_cast<int32_t>(sizeof(VstMidiEvent))) ||
+        (ev->type == kVstSysExType && ev->byteSize < static_cast<int32_t>(sizeof(VstMidiSysexEvent))))
     {
       damaged = true;
       continue;

@@ -219,13 +219,21 @@ void Flt::update()
   fb = res + res / (1.0 - eff());
 }
 
+// Every stage memory is held to -16..16 the moment it is computed; the next
+// stage sees the held value.
+double Flt::limit(double v)
+{
+  peak = std::max(peak, std::fabs(v));
+  return std::min(std::max(v, -kLimit), kLimit);
+}
+
 double Flt::run(double x)
 {
   double c = eff();
-  s[0] = ((s[0] - s[1]) * fb + (x - s[0])) * c + s[0];
-  s[1] = (s[0] - s[1]) * c + s[1];
-  s[2] = (s[1] - s[2]) * c + s[2];
-  s[3] = (s[2] - s[3]) * c + s[3];
+  s[0] = limit(((s[0] - s[1]) * fb + (x - s[0])) * c + s[0]);
+  s[1] = limit((s[0] - s[1]) * c + s[1]);
+  s[2] = limit((s[1] - s[2]) * c + s[2]);
+  s[3] = limit((s[2] - s[3]) * c + s[3]);
   switch (mode)
   {
     case 0:

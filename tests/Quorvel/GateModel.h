@@ -8,6 +8,7 @@
 // construct (program 0 applied), Open (host identified, every parameter
 // pushed), SetSampleRate/SetBlockSize (each followed by a reset), then blocks.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -85,10 +86,15 @@ struct Flt
   double fb = 0.0;
   double s[4] = {0, 0, 0, 0};
   double mod = 0.0;
+  // The largest magnitude any stage memory took before it was limited: below
+  // the limit, the limit never changed a bit of the output.
+  double peak = 0.0;
+  static constexpr double kLimit = 16.0;
 
   double eff() const;
   void update();
   double run(double x);
+  double limit(double v);
 };
 
 class GateModel
@@ -114,6 +120,8 @@ public:
   int CurrentStep() const { return mStep; }
   int BarPos() const { return mBarPos; }
   int SamplesPerBar() const { return mBarLen; }
+  // The larger filter peak of the two channels since construction (see Flt::peak).
+  double FilterPeak() const { return std::max(mFL.peak, mFR.peak); }
 
 private:
   void apply(int idx);

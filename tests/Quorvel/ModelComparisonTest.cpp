@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -325,4 +327,153 @@ TEST(ModelComparison, LfosAtDepthZeroLeaveTheOutputBitIdentical)
   rig.Run(Music(20000, 4), 512, &plug, &model);
   EXPECT_EQ(plug.L, model.L);
   EXPECT_EQ(plug.R, model.R);
+}
+
+// ---- the filter's stage limit ------------------------------------------------
+
+namespace
+{
+
+// n samples on both channels of a full-scale periodic signal: a sine of the given
+// frequency, or (square) a square wave of +-1.
+Stereo FullScale(int n, double hz, bool square)
+{
+  Stereo s;
+  for (int i = 0; i < n; ++i)
+  {
+    const double v = std::sin(2.0 * 3.14159265358979323846 * hz * i / 44100.0);
+    s.L.push_back(square ? (v < 0.0 ? -1.0 : 1.0) : v);
+    s.R.push_back(s.L.back());
+  }
+  return s;
+}
+
+// A 0.5 sine of 440 Hz at 44.1 kHz on both channels.
+Stereo Sine(int n, int from)
+{
+  Stereo s;
+  for (int i = from; i < from + n; ++i)
+  {
+    const double v = 0.5 * std::sin(2.0 * 3.14159265358979323846 * 440.0 * i / 44100.0);
+    s.L.push_back(v);
+    s.R.push_back(v);
+  }
+  return s;
+}
+
+// Full cutoff and resonance, the filter LFO at full depth and its fastest rate:
+// the feedback amount swings up to 101 and the loop gains more than it loses.
+void Runaway(GateRig& rig, bool triple)
+{
+  rig.SetParam(8, 0.99);  // Filter Cutoff
+  rig.SetParam(9, 1.0);   // Filter Resonance
+  rig.SetParam(13, 1.0);  // LFO Filter Depth
+  rig.SetParam(14, 7.0);  // LFO Filter Rate
+  if (triple) rig.SetParam(15, 1.0);
+}
+
+double Peak(const Stereo& s, size_t from)
+{
+  double peak = 0.0;
+  for (size_t i = from; i < s.L.size(); ++i) peak = std::max({peak, std::fabs(s.L[i]), std::fabs(s.R[i])});
+  return peak;
+}
+
+bool AllFinite(const Stereo& s)
+{
+  for (size_t i = 0; i < s.L.size(); ++i)
+    if (!std::isfinite(s.L[i]) || !std::isfinite(s.R[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST(FilterLimit, FactoryProgramsStayBelowItOnFullScaleTones)
+{
+  // On full-scale sines and square waves every factory program keeps its filter
+  // memories well inside the limit (the largest, "Little Kick" and "Boring in
+  // the you essay", near 6.6), so the limit leaves their output unchanged to the
+  // bit; and the module still matches the model. (Full-scale white noise is
+  // harder: it drives "Softer" to about 20, where the limit does act.)
+  struct Input
+  {
+    double hz;
+    bool square;
+  };
+  for (const Input input : {Input{440.0, false}, Input{55.0, false}, Input{110.0, true}})
+    for (int program = 0; program < kFactoryPrograms; ++program)
+    {
+      SCOPED_TRACE(testing::Message() << kFactory[program].name << ", " << input.hz << " Hz"
+                                      << (input.square ? " square" : " sine"));
+      GateRig rig;
+      ASSERT_TRUE(rig.Load()) << rig.Error();
+      rig.Start(Transport{}, 512);
+      rig.Host().SetProgram(program);
+      rig.Model().LoadState(Program(program).data());
+      Stereo plug, model;
+      rig.Run(FullScale(2 * 44100, input.hz, input.square), 512, &plug, &model);
+      EXPECT_LE(MaxDiff(plug, model), 1e-9);
+      EXPECT_GT(rig.Model().FilterPeak(), 0.5);
+      EXPECT_LT(rig.Model().FilterPeak(), 8.0);
+    }
+}
+
+TEST(FilterLimit, RunawayResonanceStaysFiniteInBothPrecisions)
+{
+  for (bool f32 : {false, true})
+    for (bool triple : {false, true})
+    {
+      SCOPED_TRACE(testing::Message() << (f32 ? "32-bit" : "64-bit") << (triple ? ", triple" : ""));
+      GateRig rig;
+      ASSERT_TRUE(rig.Load()) << rig.Error();
+      rig.Start(Transport{}, 512);
+      Runaway(rig, triple);
+      Stereo plug, model;
+      const Stereo in = Sine(6 * 44100, 0);
+      if (f32)
+        rig.RunFloat(in, 512, &plug, &model);
+      else
+        rig.Run(in, 512, &plug, &model);
+      // The memories were held at the limit, and the output is loud but finite.
+      EXPECT_GE(rig.Model().FilterPeak(), 16.0);
+      EXPECT_TRUE(AllFinite(plug));
+      EXPECT_LE(Peak(plug, 0), 64.0);
+      EXPECT_GT(Peak(plug, 0), 2.0);
+      EXPECT_LE(MaxDiff(plug, model), f32 ? 1e-5 : 1e-9);
+    }
+}
+
+TEST(FilterLimit, RunawayEndsWhenTheResonanceIsLowered)
+{
+  // Two instances with the same transport, input and modulation; one ran away
+  // before its resonance came down to 0.5, the other had 0.5 throughout. Soon
+  // after the change they sound the same: nothing of the runaway stays.
+  Stereo ranAway, calm;
+  for (int round = 0; round < 2; ++round)
+  {
+    GateRig rig;
+    ASSERT_TRUE(rig.Load()) << rig.Error();
+    rig.Start(Transport{}, 512);
+    Runaway(rig, false);
+    if (round == 1) rig.SetParam(9, 0.5);
+    Stereo& out = round == 0 ? ranAway : calm;
+    Stereo model;
+    rig.Run(Sine(3 * 44100, 0), 512, &out, &model);
+    if (round == 0)
+    {
+      EXPECT_GE(rig.Model().FilterPeak(), 16.0);
+    }
+    rig.SetParam(9, 0.5);
+    rig.Run(Sine(3 * 44100, 3 * 44100), 512, &out, &model);
+    EXPECT_LE(MaxDiff(out, model), 1e-9);
+  }
+  const size_t lastSecond = ranAway.L.size() - 44100;
+  EXPECT_GT(Peak(ranAway, 0), 4.0 * Peak(calm, 0));
+  Stereo tailA, tailB;
+  tailA.L.assign(ranAway.L.begin() + lastSecond, ranAway.L.end());
+  tailA.R.assign(ranAway.R.begin() + lastSecond, ranAway.R.end());
+  tailB.L.assign(calm.L.begin() + lastSecond, calm.L.end());
+  tailB.R.assign(calm.R.begin() + lastSecond, calm.R.end());
+  EXPECT_LE(MaxDiff(tailA, tailB), 1e-9);
+  EXPECT_LT(Peak(ranAway, lastSecond), 2.0);
 }

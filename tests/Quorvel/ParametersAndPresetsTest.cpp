@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/Quorvel/FactoryTable.h"
 #include "tests/Quorvel/GateRig.h"
@@ -207,4 +210,42 @@ TEST(FirstProgram, SoundsTheSameAsSelectingIt)
   }
   EXPECT_EQ(fresh.L, back.L);
   EXPECT_EQ(fresh.R, back.R);
+}
+
+TEST_F(Plugin, ABankWithAnEmptyNameRestoresToItself)
+{
+  // The plug-in's own bank with program 1's name replaced by a single zero byte.
+  const std::vector<uint8_t> own = mHost.GetChunk(false);
+  const size_t entry1 = 8 + 4 + std::strlen(kFactory[0].name) + 1 + 336;
+  int32_t len;
+  std::memcpy(&len, own.data() + entry1, 4);
+  ASSERT_EQ(len, static_cast<int32_t>(std::strlen(kFactory[1].name)));
+  std::vector<uint8_t> edited(own);
+  const auto name = edited.begin() + static_cast<std::ptrdiff_t>(entry1 + 4);
+  edited.insert(edited.erase(name, name + len), uint8_t{0});
+  const int32_t one = 1;
+  std::memcpy(edited.data() + entry1, &one, 4);
+  ASSERT_EQ(mHost.SetChunk(false, edited), 1);
+  EXPECT_EQ(mHost.ProgramNameIndexed(1), "");
+
+  // Saved (the name with length 0), loaded, saved again: the same bytes, and
+  // program 1 is still nameless rather than named after program 0.
+  const std::vector<uint8_t> a = mHost.GetChunk(false);
+  ASSERT_EQ(a.size(), own.size() - static_cast<size_t>(len));
+  std::memcpy(&len, a.data() + entry1, 4);
+  EXPECT_EQ(len, 0);
+  ASSERT_EQ(mHost.SetChunk(false, a), 1);
+  EXPECT_EQ(mHost.ProgramNameIndexed(0), "Falling Drops");
+  EXPECT_EQ(mHost.ProgramNameIndexed(1), "");
+  EXPECT_EQ(mHost.GetChunk(false), a);
+
+  // A refused bank (cut short) changes no name, value or the current program.
+  mHost.SetProgram(5);
+  mHost.SetParameter(9, 0.3f);
+  const std::vector<uint8_t> bank = mHost.GetChunk(false), program = mHost.GetChunk(true);
+  EXPECT_EQ(mHost.SetChunk(false, std::vector<uint8_t>(a.begin(), a.end() - 1)), 0);
+  EXPECT_EQ(mHost.GetProgram(), 5);
+  EXPECT_EQ(mHost.GetChunk(true), program);
+  EXPECT_EQ(mHost.GetChunk(false), bank);
+  EXPECT_EQ(mHost.ProgramNameIndexed(1), "");
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -107,6 +108,32 @@ TEST(Filter, ModesShareTheSameStages)
     EXPECT_EQ(switching.getStage(s), lowPass.getStage(s));
     EXPECT_EQ(silent.getStage(s), lowPass.getStage(s));
   }
+}
+
+TEST(Filter, StageMemoriesAreHeldWithinTheLimit)
+{
+  // Feedback 101 at the cutoff ceiling: without the limit the memories grow to
+  // infinity. Each stage sees the previous stage's held value, and the output is
+  // taken from the held values.
+  Filter filter;
+  filter.setResonance(1.0);
+  bool reached = false;
+  for (int i = 0; i < 2000; ++i)
+  {
+    double before[4];
+    for (int s = 0; s < 4; ++s) before[s] = filter.getStage(s);
+    filter.setCutoffMod(i % 50 < 25 ? 0.0 : -0.6);
+    const double c = filter.effectiveCutoff();
+    const double out = filter.process(i % 2 ? 0.5 : -0.5);
+    for (int s = 0; s < 4; ++s)
+    {
+      ASSERT_LE(std::fabs(filter.getStage(s)), 16.0) << "sample " << i << " stage " << s;
+      reached = reached || std::fabs(filter.getStage(s)) == 16.0;
+    }
+    EXPECT_EQ(filter.getStage(1), std::clamp((filter.getStage(0) - before[1]) * c + before[1], -16.0, 16.0));
+    EXPECT_EQ(out, filter.getStage(1));
+  }
+  EXPECT_TRUE(reached);
 }
 
 TEST(Filter, RecoversAfterANonFiniteSample)

@@ -1,7 +1,9 @@
 // MIDI and SysEx in through effProcessEvents (also damaged lists), and everything
 // the instance sends back: MIDI and SysEx out, automation, edit and program notices.
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "tests/vst2/Vst2Fixture.h"
 
@@ -113,6 +115,68 @@ TEST_F(Vst2Test, EmptyAndDamagedEventListsAreHarmless)
   // And the instance carries on.
   EXPECT_EQ(host.SendMidi(1, 0x90, 61, 1), 1);
   EXPECT_EQ(host.SentEvents().size(), 3u);
+}
+
+TEST_F(Vst2Test, RecordsShorterThanTheirTypeAreSkippedAsDamaged)
+{
+  // Each record sits in a heap block of exactly its stated size, so reading one
+  // of its fields beyond that size is caught by the address sanitizer build.
+  struct Case
+  {
+    int32_t type, byteSize;
+    bool damaged;
+  };
+  const int32_t midiSize = sizeof(VstMidiEvent), sysexSize = sizeof(VstMidiSysexEvent);
+  const Case cases[] = {
+      {kVstMidiType, 16, true},
+      {kVstMidiType, midiSize - 1, true},
+      {kVstMidiType, 8, true},
+      {kVstSysExType, 32, true},
+      {kVstSysExType, sysexSize - 1, true},
+      {kVstSysExType, 16, true},
+      {kVstMidiType, midiSize, false},
+      {kVstSysExType, sysexSize, false},
+      {kVstMidiType, midiSize + 8, false},  // a host's longer record is read as far as the type goes
+  };
+  const uint8_t dump[] = {0xF0, 0x01, 0xF7};
+  VstMidiEvent before = Midi(1, 0x90, 60, 1), after = Midi(2, 0x80, 60, 0);
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << ", byteSize " << c.byteSize);
+    std::vector<uint8_t> full(static_cast<size_t>(std::max(midiSize, sysexSize)) + 8, 0);
+    if (c.type == kVstMidiType)
+    {
+      const VstMidiEvent e = Midi(7, 0x91, 64, 99);
+      std::memcpy(full.data(), &e, sizeof(e));
+    }
+    else
+    {
+      const VstMidiSysexEvent e = SysEx(7, dump, sizeof(dump));
+      std::memcpy(full.data(), &e, sizeof(e));
+    }
+    std::memcpy(full.data() + 4, &c.byteSize, 4);
+    std::vector<uint8_t> record(full.begin(), full.begin() + c.byteSize);
+
+    host.ClearRecords();
+    EXPECT_EQ(host.SendEvents({AsEvent(&before), AsEvent(record.data()), AsEvent(&after)}), c.damaged ? 0 : 1);
+    const std::vector<qvtest::SentEvent> sent = host.SentEvents();
+    ASSERT_EQ(sent.size(), c.damaged ? 2u : 3u);
+    EXPECT_EQ(sent.front().midi[0], 0x90);
+    EXPECT_EQ(sent.back().midi[0], 0x80);
+    if (!c.damaged)
+    {
+      EXPECT_EQ(sent[1].type, c.type);
+      EXPECT_EQ(sent[1].deltaFrames, 7);
+      if (c.type == kVstMidiType)
+      {
+        EXPECT_EQ(sent[1].midi[0], 0x91);
+      }
+      else
+      {
+        EXPECT_EQ(sent[1].sysex, std::vector<uint8_t>(dump, dump + sizeof(dump)));
+      }
+    }
+  }
 }
 
 TEST_F(Vst2Test, EditorGestureSendsBeginAutomateEnd)

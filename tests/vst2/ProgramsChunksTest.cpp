@@ -2,6 +2,7 @@
 // layouts, byte-exact round trips, and damaged input that must change nothing.
 
 #include <climits>
+#include <cstddef>
 #include <cstring>
 
 #include "tests/vst2/Vst2Fixture.h"
@@ -251,6 +252,82 @@ TEST_F(Vst2Test, DamagedChunksAreRefusedAndChangeNothing)
   {
     EXPECT_EQ(host.SetChunk(c.idx != 0, c.bytes), 0) << c.what;
     EXPECT_TRUE(Take(host) == before) << c.what;
+  }
+}
+
+// The bank with entry i's stored name bytes replaced (they may hold zero bytes).
+std::vector<uint8_t> WithStoredName(const std::vector<uint8_t>& bank, int entry, const std::string& stored)
+{
+  size_t pos = 8;
+  for (int i = 0;; ++i)
+  {
+    int32_t len;
+    std::memcpy(&len, bank.data() + pos, 4);
+    const size_t flag = pos + 4 + static_cast<size_t>(len);
+    const size_t next = flag + 1 + (bank[flag] ? kStateBytes : 0);
+    if (i == entry)
+    {
+      std::vector<uint8_t> out(bank.begin(), bank.begin() + static_cast<std::ptrdiff_t>(pos));
+      const int32_t newLen = static_cast<int32_t>(stored.size());
+      out.insert(out.end(), reinterpret_cast<const uint8_t*>(&newLen), reinterpret_cast<const uint8_t*>(&newLen) + 4);
+      out.insert(out.end(), stored.begin(), stored.end());
+      out.insert(out.end(), bank.begin() + static_cast<std::ptrdiff_t>(flag), bank.end());
+      return out;
+    }
+    pos = next;
+  }
+}
+
+TEST_F(Vst2Test, EmptyProgramNamesSurviveBankRoundTrips)
+{
+  // Names that read back as empty, at the first, a middle and the last entry.
+  struct Case
+  {
+    int entry;
+    std::string stored;
+  };
+  const Case cases[] = {{1, std::string(1, '\0')}, {0, ""}, {kNumPresets - 1, std::string("\0tail", 5)}, {2, ""}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.entry);
+    qvtest::VstTestHost h;
+    ASSERT_TRUE(h.Load(QV_TEST_EFFECT_PATH)) << h.LastError();
+    h.SetProgram(2);
+    h.SetParameter(6, 0.375f);
+    ASSERT_EQ(h.SetChunk(false, WithStoredName(h.GetChunk(false), c.entry, c.stored)), 1);
+    EXPECT_EQ(h.ProgramNameIndexed(c.entry), "");
+
+    // Saved, the name is stored with length 0; loading that save and saving
+    // again gives the same bytes, and every other name is left as it was.
+    const std::vector<uint8_t> a = h.GetChunk(false);
+    EXPECT_EQ(a, WithStoredName(a, c.entry, ""));
+    ASSERT_EQ(h.SetChunk(false, a), 1);
+    EXPECT_EQ(h.GetChunk(false), a);
+    for (int i = 0; i < kNumPresets; ++i)
+      EXPECT_EQ(h.ProgramNameIndexed(i), i == c.entry ? "" : PresetName(i).substr(0, 23)) << i;
+
+    // The host hands the plug-in the pointer it got from it.
+    void* own = nullptr;
+    const intptr_t size = h.Dispatch(effGetChunk, 0, 0, &own);
+    ASSERT_EQ(size, static_cast<intptr_t>(a.size()));
+    EXPECT_EQ(h.Dispatch(effSetChunk, 0, size, own), 1);
+    EXPECT_EQ(h.GetChunk(false), a);
+    // Not beyond what it got, though.
+    h.Dispatch(effGetChunk, 0, 0, &own);
+    EXPECT_EQ(h.Dispatch(effSetChunk, 0, size + 1, own), 0);
+    EXPECT_EQ(h.GetChunk(false), a);
+
+    // A refused bank leaves the empty name, every other one, the values and the
+    // current program as they were.
+    h.SetParameter(6, 0.625f);
+    const Snapshot before = Take(h);
+    std::vector<uint8_t> cut(a.begin(), a.end() - 1);
+    for (const std::vector<uint8_t>& bad : {cut, WithStoredName(cut, c.entry, "Refused")})
+    {
+      EXPECT_EQ(h.SetChunk(false, bad), 0);
+      EXPECT_TRUE(Take(h) == before);
+      EXPECT_EQ(h.ProgramNameIndexed(c.entry), "");
+    }
   }
 }
 
