@@ -359,8 +359,10 @@ TEST(Bank, RoundTripThroughAnotherInstance)
   for (int i = 0; i < 42; ++i) EXPECT_EQ(other.GetParam(i)->Value(), fx.PresetValue(0, i));
 }
 
-TEST(Bank, EmptyNameTakesThePreviousEntrysName)
+TEST(Bank, EmptyStoredNameIsTheEmptyName)
 {
+  // Not the previous entry's name, nor the one the preset had: a bank saved
+  // with an empty name must read back to itself.
   TestEffect fx(1, "2-2", 2);
   fx.GetParam(0)->InitDouble("d", 0.0, 0.0, 1.0, 0.01);
   ByteChunk bank;
@@ -373,7 +375,10 @@ TEST(Bank, EmptyNameTakesThePreviousEntrysName)
   bank.Put(&v);
   EXPECT_EQ(fx.UnserializePresets(&bank, 0), bank.Size());
   EXPECT_STREQ(fx.GetPresetName(0), "First");
-  EXPECT_STREQ(fx.GetPresetName(1), "First");
+  EXPECT_STREQ(fx.GetPresetName(1), "");
+  ByteChunk saved;
+  ASSERT_TRUE(fx.SerializePresets(&saved));
+  EXPECT_TRUE(saved.IsEqual(bank));
 }
 
 TEST(Bank, DamagedBanksFailAndLeaveConsistentPresets)
