@@ -6,7 +6,7 @@ ASAN_BUILD  ?= build-asan
 TSAN_BUILD  ?= build-tsan
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build build-asan test test-fast test-asan test-tsan check-format bench demo clean
+.PHONY: all setup build build-asan test test-fast test-asan test-tsan check-format bench demo artwork clean
 
 all: build
 
@@ -61,6 +61,12 @@ demo: setup
 		--output out/demo.wav --plot out/demo.png --quiet >/dev/null
 	@echo "demo: audio   $(CURDIR)/out/demo.wav"
 	@echo "demo: picture $(CURDIR)/out/demo.png"
+
+# Redraws the editor's artwork (the PNGs in resources/img, which are checked in)
+# and writes previews of it to out/artwork/.
+artwork: setup
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target artwork
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) out
