@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,10 +162,26 @@ std::unique_ptr<RAS_MemBitmap> Sheet(RAS_IBitmap* const* strips)
   return sheet;
 }
 
+// Writes the file only when its bytes change, so that redrawing unchanged
+// artwork leaves the files (and everything built from them) untouched.
 bool Save(const std::string& path, RAS_IBitmap* bmp, bool withAlpha)
 {
-  if (RAS_SavePNG(path.c_str(), bmp, withAlpha)) return true;
+  std::vector<unsigned char> bytes;
+  if (!RAS_EncodePNG(bmp, &bytes, withAlpha))
+  {
+    std::fprintf(stderr, "artwork: cannot encode %s\n", path.c_str());
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (in && std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == bytes)
+    return true;
+  in.close();
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write((const char*)bytes.data(), (std::streamsize)bytes.size());
+  out.close();
+  if (out) return true;
   std::fprintf(stderr, "artwork: cannot write %s\n", path.c_str());
+  std::remove(path.c_str());
   return false;
 }
 

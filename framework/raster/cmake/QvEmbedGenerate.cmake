@@ -1,10 +1,11 @@
 # Writes OUT: one byte array per file of FILES and a RAS_ResourceTable sorted
-# by base name, returned by FUNCTION. Run by qv_embed_resources at build time.
+# by base name (no directory, no last extension: the name RAS_FindResource
+# looks up), returned by FUNCTION. Run by qv_embed_resources at build time.
 set(entries "")
 set(arrays "")
 set(names "")
 foreach(f ${FILES})
-  get_filename_component(name ${f} NAME_WE)
+  get_filename_component(name ${f} NAME_WLE)
   list(APPEND names "${name}")
   set(path_of_${name} ${f})
 endforeach()
