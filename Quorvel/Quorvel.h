@@ -104,9 +104,12 @@ private:
   double mAmpLFOTempo = 0.0;
   double mFilterLFOTempo = 0.0;
   // Step timing, recomputed whenever one of its inputs changes (tempo, sequencer
-  // rate, "Arp Speed", "Seq Note Len"): a 1/64 note, the step length, and the
-  // position in the step at which the gate closes.
+  // rate, "Arp Speed", "Seq Note Len"): a 1/64 note, the step length, the
+  // position in the step at which the gate closes, and how far a block start
+  // may land past a step start (hosts round their positions) with the step
+  // still triggering.
   int32_t mSixtyFourth = 0;
   int32_t mStepLength = 0;
   double mGateCloseAt = 0.0;
+  int32_t mJitterAllowance = 0;
 };

@@ -18,7 +18,12 @@ void Quorvel::beginBlock()
   if (mFilterLFOTempo != mTimeInfo.tempo) setFilterLFOFrequency();
 
   const double samplesPerBeat = 60.0 / mTempo * mSeqSampleRate;
-  mBarPos = TruncToInt32(beatInBar * samplesPerBeat);
+  // A host that has never reported a position (it may still report tempo, time
+  // signature and a running transport) gets a gate that runs freely: the bar
+  // position started at 0 and counts on through the blocks, so the steps play
+  // and the LFOs cycle instead of waiting for a position that never comes. Once
+  // the host has reported one, every block starts where the host says.
+  if (mTimeInfo.ppqPos >= 0.0) mBarPos = TruncToInt32(beatInBar * samplesPerBeat);
   mSamplesPerBar = TruncToInt32(samplesPerBeat * barQuarters);
   updateStepTiming();
 }
@@ -36,8 +41,7 @@ void Quorvel::ProcessDoubleReplacing(double** inputs, double** outputs, int nFra
   for (int s = 0; s < nFrames; ++s)
   {
     if (mMidiMode == 1) mMIDIReceiver.advance();
-    // Both LFOs restart with every bar (and rest at phase 0 before the host
-    // reports a position).
+    // Both LFOs restart with every bar.
     if (mBarPos <= 9)
     {
       mFilterLFO.setStartPosition();

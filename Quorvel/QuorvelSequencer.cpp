@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "Quorvel/HostNumbers.h"
 #include "Quorvel/Quorvel.h"
 
@@ -24,6 +26,15 @@ void Quorvel::updateStepTiming()
   mSixtyFourth = TruncToInt32(60.0 / mTempo * mSeqSampleRate * 0.0625);
   mStepLength = TruncToInt32(mStepSpeed * mSixtyFourth);
   mGateCloseAt = mStepSpeed * mNoteLength * mSixtyFourth;
+  // Hosts hand over positions rounded to a grid (1/1920 of a quarter note is
+  // common), so a block may start a few samples before or after where the last
+  // one ended. About 1/512 of a beat is several times the error of such hosts;
+  // at least 10 samples (the window an exact host needs) and never more than a
+  // quarter of the step, so that windows of neighbouring steps stay apart.
+  int32_t allowance = mSixtyFourth / 32;
+  allowance = std::max<int32_t>(allowance, 10);
+  allowance = std::min<int32_t>(allowance, 64);
+  mJitterAllowance = std::min<int32_t>(allowance, mStepLength / 4);
 }
 
 void Quorvel::sequencer()
@@ -44,19 +55,31 @@ void Quorvel::sequencer()
     mReleased = true;
   }
 
-  if (posInStep > 10)
+  // The handled mark is cleared only in the middle of a step, far from either
+  // step start: a block start that jumps back across a step start finds its
+  // step still handled, and one that jumps forward past a start still lands in
+  // the window, which reaches the jitter allowance into the step.
+  if (posInStep > mStepLength / 2 && posInStep < mStepLength - mJitterAllowance)
   {
     mStepTriggered = false;
     return;
   }
+  if (posInStep > mJitterAllowance) return;
   if (mStepTriggered) return;
 
   // Anything from 30 samples before the bar line to 69 after it is the bar's
   // first step, which absorbs the samples a truncated step length leaves over.
+  // Any other step is the one the position is in, counted from the bar line, so
+  // a transport that starts mid-bar, a skipped window or a change of "Arp Speed"
+  // or "Arp Intervall" mid-bar cannot shift the pattern.
   const int64_t fromBarStart = (static_cast<int64_t>(mBarPos) + 30) % mSamplesPerBar;
-  int32_t nextStep = fromBarStart < 100 ? 0 : mCurrentStep + 1;
-  if (nextStep >= mNumSteps) nextStep = 0;
-  mCurrentStep = nextStep;
+  int32_t step = 0;
+  if (fromBarStart >= 100)
+  {
+    step = (mBarPos / mStepLength) % mNumSteps;
+    if (step < 0) step += mNumSteps;  // only a position before the bar line
+  }
+  mCurrentStep = step;
 
   if (mStepOn[mCurrentStep])
   {

@@ -482,7 +482,8 @@ void GateModel::Process(const double* inL, const double* inR, double* outL, doub
   if (mALfoTempo != tTempo) lfoFreq(mALfo, mARate, mATriple, &mALfoTempo);
   if (mFLfoTempo != tTempo) lfoFreq(mFLfo, mFRate, mFTriple, &mFLfoTempo);
   const double S = 60.0 / tTempo * mSr;
-  mBarPos = Trunc32(b * S);
+  // Until the host has given a position the bar position runs on from 0.
+  if (tPpq >= 0) mBarPos = Trunc32(b * S);
   mBarLen = Trunc32(S * barQuarters);
   for (int s = 0; s < n; ++s)
   {
@@ -512,16 +513,29 @@ void GateModel::seq()
     mFEnv.enter(Env::kRelease);
     mRel = true;
   }
-  if (p > 10)
+  // Jitter allowance: a 32nd of a 1/64 note, kept within 10..64 samples and
+  // within a quarter of the step.
+  int32_t W = U / 32;
+  if (W < 10) W = 10;
+  if (W > 64) W = 64;
+  if (W > L / 4) W = L / 4;
+  if (p > L / 2 && p < L - W)
   {
     mTrig = false;
     return;
   }
-  if (mTrig) return;
+  if (p > W || mTrig) return;
   const int64_t r = (static_cast<int64_t>(mBarPos) + 30) % mBarLen;
-  int nextStep = r < 100 ? 0 : mStep + 1;
-  if (nextStep >= mNum) nextStep = 0;
-  mStep = nextStep;
+  if (r < 100)
+  {
+    mStep = 0;
+  }
+  else
+  {
+    // The step the position lies in, counted from the bar line (positions are
+    // never negative here: the host's are not, and a free run starts at 0).
+    mStep = (mBarPos / L) % mNum;
+  }
   if (mOn[mStep])
   {
     mRetrig = true;
