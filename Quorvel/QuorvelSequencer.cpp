@@ -47,8 +47,15 @@ void Quorvel::sequencer()
 
   const int32_t posInStep = mBarPos % mStepLength;
 
+  // A position in the last samples of a step while the step is still marked
+  // handled is a block start that jumped back across the start of the step just
+  // triggered: it belongs to the step before, whose gate has already closed,
+  // and must not close the new step's gate. In continuous play the mark is
+  // always cleared before a step's tail, so this changes nothing there.
+  const bool backInPreviousStep = mStepTriggered && posInStep >= mStepLength - mJitterAllowance;
+
   // The gate closes 100 samples before the note length has passed.
-  if (static_cast<double>(posInStep) + 100.0 >= mGateCloseAt && !mReleased)
+  if (static_cast<double>(posInStep) + 100.0 >= mGateCloseAt && !mReleased && !backInPreviousStep)
   {
     mAmpEnv.enterStage(kStageRelease);
     mFilterEnv.enterStage(kStageRelease);

@@ -507,18 +507,21 @@ void GateModel::seq()
   const int32_t L = Trunc32(mSpeed * U);
   if (L <= 0 || mBarLen <= 0) return;
   const int32_t p = mBarPos % L;
-  if (static_cast<double>(p) + 100.0 >= mSpeed * mLen * U && !mRel)
-  {
-    mAmp.enter(Env::kRelease);
-    mFEnv.enter(Env::kRelease);
-    mRel = true;
-  }
   // Jitter allowance: a 32nd of a 1/64 note, kept within 10..64 samples and
   // within a quarter of the step.
   int32_t W = U / 32;
   if (W < 10) W = 10;
   if (W > 64) W = 64;
   if (W > L / 4) W = L / 4;
+  // Still marked, yet in the last W samples of a step: the host stepped back
+  // over the start just triggered; that tail's gate has already closed once.
+  const bool steppedBack = mTrig && p >= L - W;
+  if (static_cast<double>(p) + 100.0 >= mSpeed * mLen * U && !mRel && !steppedBack)
+  {
+    mAmp.enter(Env::kRelease);
+    mFEnv.enter(Env::kRelease);
+    mRel = true;
+  }
   if (p > L / 2 && p < L - W)
   {
     mTrig = false;

@@ -17,10 +17,16 @@ VstTimeInfo TimeAt(const Transport& t, int64_t pos)
 {
   VstTimeInfo info = VstTestHost::MakeTime(t.tempo, t.num, t.den, static_cast<double>(pos), 0.0, t.sampleRate);
   info.ppqPos = t.startPpq + (static_cast<double>(pos) + t.positionOffset) / (60.0 / t.tempo * t.sampleRate);
+  if (t.ppqResolution > 0) info.ppqPos = std::round(info.ppqPos * t.ppqResolution) / t.ppqResolution;
   if (!t.hasPpq)
   {
     info.flags &= ~kVstPpqPosValid;
     info.ppqPos = 0.0;
+  }
+  if (!t.hasTempo)
+  {
+    info.flags &= ~kVstTempoValid;
+    info.tempo = 0.0;
   }
   if (t.playing) info.flags |= kVstTransportPlaying;
   return info;
@@ -187,6 +193,14 @@ Stereo Music(int n, unsigned seed)
     s.R[i] = 0.3 * std::sin(i * 0.047 + 1.0) - noise;
   }
   return s;
+}
+
+std::vector<int> Restarts(const std::vector<double>& x)
+{
+  std::vector<int> at;
+  for (size_t i = 1; i < x.size(); ++i)
+    if (x[i] < 1e-3 && x[i - 1] > 2e-3) at.push_back(static_cast<int>(i));
+  return at;
 }
 
 double MaxDiff(const Stereo& a, const Stereo& b)

@@ -23,7 +23,11 @@ struct Transport
   double sampleRate = 44100.0;
   double startPpq = 0.0;  // position of sample 0, in quarter notes
   bool playing = true;
-  bool hasPpq = true;  // false: the host reports no position
+  bool hasPpq = true;    // false: the host reports no position
+  bool hasTempo = true;  // false: the host reports no tempo
+  // 0: exact positions; N: positions rounded to the nearest 1/N quarter note,
+  // as hosts that count in ticks report them (Ardour: 1920).
+  int ppqResolution = 0;
   // Samples added to each block's reported position. A host's position of a
   // block start is as often a rounding error before the sample as after it, and
   // one before moves the bar position a whole sample back (truncation). Tests
@@ -91,6 +95,10 @@ private:
 Stereo Constant(int n, double v);
 // n samples of a reproducible mix of tones and noise, different per channel.
 Stereo Music(int n, unsigned seed = 1);
+
+// For a DC input of 1.0 through ProbeState(): the samples at which the
+// amplitude envelope restarted after having been open (a drop to about 5e-5).
+std::vector<int> Restarts(const std::vector<double>& x);
 
 // Largest |a - b| over both channels (infinity if the sizes differ or a value is NaN on one side only).
 double MaxDiff(const Stereo& a, const Stereo& b);

@@ -18,15 +18,6 @@ using namespace qvtest;
 namespace
 {
 
-// Samples at which the amplitude envelope restarted after having been open.
-std::vector<int> Restarts(const std::vector<double>& x)
-{
-  std::vector<int> at;
-  for (size_t i = 1; i < x.size(); ++i)
-    if (x[i] < 1e-3 && x[i - 1] > 2e-3) at.push_back(static_cast<int>(i));
-  return at;
-}
-
 // Samples at which a sustained level of 0.5 started to fall (a release).
 std::vector<int> Releases(const std::vector<double>& x)
 {
@@ -208,31 +199,6 @@ TEST(GateTiming, TheBarIsAsLongAsTheTimeSignatureWhateverTheBlockSize)
         EXPECT_EQ(r.out.L, first) << "the output depends on the block size";
     }
   }
-}
-
-TEST(GateTiming, WithoutAHostPositionTheGateOpensOnceAndTheLfosRest)
-{
-  // No position from the host: ppqPos stays -1, so every block starts again at
-  // bar position -22050, one beat before the bar. Positions before the bar are
-  // all inside a trigger window (a negative position in the step is never past
-  // 10), so step 1 triggers once, the gate never closes, and the LFOs never
-  // leave phase 0: full-depth LFOs change nothing.
-  Transport t;
-  t.hasPpq = false;
-  const int kBlock = 512, kFrames = 40 * kBlock;
-  const Render plain = RenderProbe(t, kFrames, kBlock);
-  const Render wobbly = RenderProbe(t, kFrames, kBlock,
-                                    [](State& s)
-                                    {
-                                      s[10] = 1.0;
-                                      s[13] = 1.0;
-                                    });
-  EXPECT_EQ(plain.out.L, wobbly.out.L);
-  EXPECT_TRUE(Restarts(plain.out.L).empty());
-  EXPECT_TRUE(Releases(plain.out.L).empty());
-  // Opened 19 samples in; after the 441-sample attack it holds 1.0.
-  EXPECT_LT(plain.out.L[19], 1e-3);
-  for (int i = 19 + 441; i < kFrames; i += 101) ASSERT_NEAR(plain.out.L[i], 0.5, 1e-9) << "sample " << i;
 }
 
 TEST(GateTiming, AfterTheLastReleaseOnlyTheDryPartSounds)

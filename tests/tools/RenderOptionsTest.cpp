@@ -59,6 +59,8 @@ TEST(RenderOptions, ReadsEveryOption)
                      "1.5",
                      "--plot",
                      "p.png",
+                     "--ppq-resolution",
+                     "1920",
                      "--quiet"},
                     &o, &error))
       << error;
@@ -83,7 +85,11 @@ TEST(RenderOptions, ReadsEveryOption)
   EXPECT_EQ(o.blockSize, 64);
   EXPECT_TRUE(o.doublePrecision);
   EXPECT_EQ(o.tailSeconds, 1.5);
+  EXPECT_EQ(o.ppqResolution, 1920);
   EXPECT_TRUE(o.quiet);
+  // Without the option the positions are exact.
+  ASSERT_TRUE(Parse({"--output", "o.wav"}, &o, &error)) << error;
+  EXPECT_EQ(o.ppqResolution, 0);
 }
 
 TEST(RenderOptions, DashedValues)
@@ -143,6 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--output", "o.wav", "--format", "12"}, "--format"},
                       BadCase{{"--output", "o.wav", "--tail", "-1"}, "--tail"},
                       BadCase{{"--output", "o.wav", "--start-bar", "0"}, "--start-bar"},
+                      BadCase{{"--output", "o.wav", "--ppq-resolution", "0"}, "bad value '0' for --ppq-resolution"},
+                      BadCase{{"--output", "o.wav", "--ppq-resolution", "19.2"}, "--ppq-resolution"},
                       BadCase{{"--output", "o.wav", "--start-bar", "2", "--start-ppq", "4"}, "not both"},
                       BadCase{{"--output", "o.wav", "--param", "Cutoff"}, "NAME=VALUE"},
                       BadCase{{"--output", "o.wav", "--param", "=3"}, "NAME=VALUE"},

@@ -1,6 +1,8 @@
 // The simulated transport: positions advance exactly by the processed frames.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tools/render/Transport.h"
 
 using qvrender::Transport;
@@ -50,6 +52,40 @@ TEST(Transport, SevenEightBars)
   EXPECT_EQ(info->timeSigNumerator, 7);
   EXPECT_EQ(info->timeSigDenominator, 8);
   EXPECT_DOUBLE_EQ(t.QuarterNotesPerBar(), 3.5);
+}
+
+TEST(Transport, RoundsThePositionToTheHostsResolution)
+{
+  // 128 BPM at 48 kHz: a quarter note of 22500 samples. A host that counts in
+  // 1/1920 quarter notes reports the nearest multiple; the sample position and
+  // everything else stay exact.
+  TransportSettings s;
+  s.sampleRate = 48000;
+  s.tempo = 128;
+  s.ppqResolution = 1920;
+  Transport t(s);
+  Transport exact(
+      [&s]
+      {
+        TransportSettings e = s;
+        e.ppqResolution = 0;
+        return e;
+      }());
+  bool sawRounding = false;
+  for (int block = 0; block < 200; ++block)
+  {
+    const double ppq = t.TimeInfo()->ppqPos;
+    const double truth = exact.TimeInfo()->ppqPos;
+    EXPECT_EQ(ppq, t.ReportedPpqPos());
+    EXPECT_EQ(truth, t.PpqPos());
+    EXPECT_NEAR(ppq * 1920.0, std::round(ppq * 1920.0), 1e-6) << "block " << block;
+    EXPECT_LE(std::fabs(ppq - truth), 0.5 / 1920.0 + 1e-12) << "block " << block;
+    EXPECT_EQ(t.TimeInfo()->samplePos, exact.TimeInfo()->samplePos);
+    sawRounding = sawRounding || ppq != truth;
+    t.Advance(333);
+    exact.Advance(333);
+  }
+  EXPECT_TRUE(sawRounding);
 }
 
 TEST(Transport, StoppedStandsStill)

@@ -164,6 +164,7 @@ int RunRender(const RenderOptions& o, FILE* out, FILE* err)
   ts.denominator = o.denominator;
   ts.startPpq = o.hasStartBar ? PpqOfBar(o.startBar, o.numerator, o.denominator) : o.startPpq;
   ts.playing = o.playing;
+  ts.ppqResolution = o.ppqResolution;
   Transport transport(ts);
 
   PluginHost plugin;

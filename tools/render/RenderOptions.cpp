@@ -67,6 +67,8 @@ const char* RenderUsage()
          "  --start-bar N           start at bar N, counted from 1 (default 1)\n"
          "  --start-ppq Q           start at quarter note Q (default 0)\n"
          "  --stopped, --playing    transport stopped, or playing (the default)\n"
+         "  --ppq-resolution N      hand over positions rounded to 1/N quarter note, as a\n"
+         "                          host that rounds does (Ardour: 1920; default exact)\n"
          "programs and parameters (applied in this order):\n"
          "  --fxb FILE, --fxp FILE  load a bank, then a program file\n"
          "  --program N|NAME        select program N (from 0) or the program named so\n"
@@ -120,11 +122,11 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions* o, std
     }
     static const char* const kFlags[] = {"--stopped", "--double", "--json", "--quiet", "--playing"};
     static const char* const kValued[] = {
-        "--plugin",    "--input",     "--output",   "--format",   "--sample-rate",
-        "--bars",      "--tail",      "--block",    "--bpm",      "--timesig",
-        "--start-bar", "--start-ppq", "--program",  "--param",    "--param-normalized",
-        "--fxp",       "--fxb",       "--save-fxp", "--save-fxb", "--midi",
-        "--plot"};
+        "--plugin",    "--input",         "--output",   "--format",   "--sample-rate",
+        "--bars",      "--tail",          "--block",    "--bpm",      "--timesig",
+        "--start-bar", "--start-ppq",     "--program",  "--param",    "--param-normalized",
+        "--fxp",       "--fxb",           "--save-fxp", "--save-fxb", "--midi",
+        "--plot",      "--ppq-resolution"};
     bool isFlag = false, isValued = false;
     for (const char* f : kFlags) isFlag = isFlag || arg == f;
     for (const char* f : kValued) isValued = isValued || arg == f;
@@ -223,6 +225,10 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions* o, std
     {
       if (!ToDouble(value, &o->startPpq) || o->startPpq < 0 || o->startPpq > 1e7) return bad("quarter notes from 0");
       o->hasStartPpq = true;
+    }
+    else if (arg == "--ppq-resolution")
+    {
+      if (!ToInt(value, 1, 1000000, &o->ppqResolution)) return bad("divisions of a quarter note, 1 to 1000000");
     }
     else if (arg == "--stopped")
       o->playing = false;

@@ -47,6 +47,7 @@ struct RenderOptions
   bool hasStartPpq = false;
   double startPpq = 0.0;
   bool playing = true;
+  int ppqResolution = 0;  // 0: exact positions
 
   std::string program;
   std::vector<ParamSetting> params;  // in command-line order

@@ -27,10 +27,18 @@ double Transport::PpqPos() const
   return mSettings.startPpq + static_cast<double>(mSamplePos) / SamplesPerBeat();
 }
 
+double Transport::ReportedPpqPos() const
+{
+  const double ppq = PpqPos();
+  if (mSettings.ppqResolution <= 0) return ppq;
+  const double n = mSettings.ppqResolution;
+  return std::round(ppq * n) / n;
+}
+
 VstTimeInfo* Transport::TimeInfo()
 {
   std::memset(&mInfo, 0, sizeof mInfo);
-  const double ppq = PpqPos();
+  const double ppq = ReportedPpqPos();
   const double barLen = QuarterNotesPerBar();
   const double startSamples = mSettings.startPpq * SamplesPerBeat();
   mInfo.samplePos = (mSettings.playing ? static_cast<double>(mSamplePos) : 0.0) + startSamples;

@@ -19,6 +19,10 @@ struct TransportSettings
   int denominator = 4;
   double startPpq = 0.0;  // quarter notes from the song start
   bool playing = true;
+  // 0: the exact position. N: the position handed to the plug-in is rounded to
+  // the nearest 1/N quarter note, as some hosts do (Ardour uses 1920), so that
+  // their block-to-block jitter can be reproduced.
+  int ppqResolution = 0;
 };
 
 class Transport
@@ -29,8 +33,10 @@ public:
   // Bar length in quarter notes (4 in 4/4, 3.5 in 7/8).
   double QuarterNotesPerBar() const;
   double SamplesPerBeat() const;
-  // Position of the first frame of the block being processed.
+  // Position of the first frame of the block being processed, exact.
   double PpqPos() const;
+  // The position as handed to the plug-in: PpqPos rounded to the resolution.
+  double ReportedPpqPos() const;
   int64_t SamplePos() const { return mSamplePos; }
   const TransportSettings& Settings() const { return mSettings; }
 
