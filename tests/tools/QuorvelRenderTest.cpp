@@ -3,10 +3,14 @@
 // mono, MIDI mode and the errors for names Quorvel does not have.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "framework/raster/RAS_PNG.h"
 #include "tests/tools/PlotCheck.h"
@@ -116,6 +120,75 @@ TEST_F(QuorvelRender, TranceizerGapsInAudioAndPlot)
         EXPECT_LT(peak, qvrender::kPlotSilence) << "bar " << bar << " step " << step;
       EXPECT_EQ(qvtest::WaveformAt(png.get(), layout, mid, true), on) << "plot, bar " << bar << " step " << step;
     }
+}
+
+// Which steps of a render are open: for every step that lies whole inside the
+// output, '1' if the gate lets the chord through in its middle, '0' if silent.
+// barStart is the frame of a bar line (it may be before the render's start).
+std::string OpenSteps(const AudioData& out, long long barStart, long long barLen, long long stepLen)
+{
+  std::string steps;
+  const std::vector<double>& x = out.channels[0];
+  for (long long bar = barStart; bar < out.NumFrames(); bar += barLen)
+    for (int k = 0; k < 16; ++k)
+    {
+      const long long start = bar + k * stepLen;
+      if (start < 0 || start + stepLen > out.NumFrames()) continue;
+      double peak = 0;
+      for (long long f = start + 600; f < start + stepLen - 200; ++f)
+        peak = std::max(peak, std::fabs(x[static_cast<size_t>(f)]));
+      steps += peak > 0.01 ? '1' : peak < qvrender::kPlotSilence ? '0' : '?';
+    }
+  return steps;
+}
+
+std::string Repeat(const std::string& pattern, size_t from, size_t length)
+{
+  std::string s;
+  for (size_t i = 0; i < length; ++i) s += pattern[(from + i) % pattern.size()];
+  return s;
+}
+
+// A host that rounds its position to 1/1920 (Ardour) or 1/960 quarter note
+// hands over block starts up to half a tick off. "Tranceizer" at 128 BPM and
+// 48 kHz over 12 seconds must still open exactly the steps an exact host opens,
+// at every block size. Quorvel's grid there: steps of 5624 frames, bars of 90000.
+TEST_F(QuorvelRender, RoundedHostPositionsOpenTheSameSteps)
+{
+  const std::vector<std::string> common = {"--program",     "Tranceizer", "--param", "Amplitude Release=0.001",
+                                           "--sample-rate", "48000",      "--bars",  "7"};
+  for (const char* block : {"64", "512", "2048"})
+    for (const char* resolution : {"", "1920", "960"})
+    {
+      SCOPED_TRACE(testing::Message() << "block " << block << ", resolution " << (*resolution ? resolution : "exact"));
+      std::vector<std::string> args = common;
+      args.insert(args.end(), {"--block", block});
+      if (*resolution) args.insert(args.end(), {"--ppq-resolution", resolution});
+      const AudioData out = Render(args);
+      ASSERT_EQ(out.NumFrames(), 630000);
+      EXPECT_EQ(OpenSteps(out, 0, 90000, 5624), Repeat("1110", 0, 7 * 16));
+    }
+}
+
+// A render that starts at beat 3 plays the second half of the bar's pattern
+// first, exactly where a render from bar 1 plays it: the steps are located in
+// the bar, not counted from wherever the transport started. (Step 6 off, so
+// the pattern does not repeat every eight steps.) 128 BPM at 44.1 kHz: beats
+// of 20671.875 frames, steps of 5164, bars of 82687.
+TEST_F(QuorvelRender, StartAtBeatThreePlaysThatPartOfThePattern)
+{
+  const std::string pattern = "1110101011101110";
+  for (const char* start : {"2", "1.5", "0"})
+  {
+    SCOPED_TRACE(testing::Message() << "--start-ppq " << start);
+    const AudioData out = Render({"--program", "Tranceizer", "--param", "Amplitude Release=0.001", "--param",
+                                  "Step Seq 6=0", "--bars", "3", "--start-ppq", start});
+    const long long startFrame = static_cast<long long>(std::atof(start) * 20671.875);
+    const long long firstWhole = (startFrame + 5163) / 5164;  // the first step that starts in the render
+    const std::string steps = OpenSteps(out, -startFrame, 82687, 5164);
+    ASSERT_GE(steps.size(), 40u);
+    EXPECT_EQ(steps, Repeat(pattern, static_cast<size_t>(firstWhole), steps.size()));
+  }
 }
 
 // Real values by name, including switches and list entries given as numbers,
