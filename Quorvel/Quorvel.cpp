@@ -41,6 +41,10 @@ Quorvel::Quorvel(IInstanceInfo instanceInfo)
   mReleased = false;
   mFade = 1.0f;
   updateStepTiming();
+
+  // Allocated here, never on the audio thread. Without it the sines are
+  // computed as they come.
+  mSineStore.reset(new (std::nothrow) double[kSineStoreSize]);
 }
 
 Quorvel::~Quorvel() = default;

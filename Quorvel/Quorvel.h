@@ -14,12 +14,14 @@
 //   QuorvelPresets.cpp    the factory programs
 
 #include <cstdint>
+#include <memory>
 
 #include "Quorvel/QuorvelParams.h"
 #include "Quorvel/blocks/EnvelopeGenerator.h"
 #include "Quorvel/blocks/Filter.h"
 #include "Quorvel/blocks/MIDIReceiver.h"
 #include "Quorvel/blocks/Oscillator.h"
+#include "Quorvel/blocks/SineRecord.h"
 #include "framework/ITimeInfo.h"
 #include "framework/vst2/IEffectVST.h"
 
@@ -47,9 +49,25 @@ private:
   void CreateParams();
   void CreateGraphics();
 
-  // Per sample, sequencer first.
+  // Per sample, sequencer first, then the gate stage: effectStage works out
+  // the sample's control values (fade, envelopes, cutoff modulation, wet gain),
+  // the render loop runs the filters and the mix with them. The LFO values come
+  // in from runLFOs, which steps both LFOs through a stretch of samples ahead.
+  // Each part keeps its own state's order of operations, so the output is the
+  // same number as one sample-by-sample pass would give.
+  struct GateControl
+  {
+    double cutoffMod;  // LFO and filter envelope, added to both filters' cutoff
+    double level;      // amplitude envelope, rounded to float precision
+    double wetGain;    // "Dry Wet" x fade x (level LFO + 1)
+  };
   void sequencer();
-  void effectStage(const double* inL, const double* inR, double* outL, double* outR);
+  void effectStage(double filterMod, double ampMod, GateControl* control);
+  // The LFO outputs (times their depths) of the next n samples from the bar
+  // position barPos on, restarting both at every bar as the render loop does.
+  void runLFOs(int32_t barPos, int n, double* filterLFO, double* ampLFO);
+  // Points the LFOs' sine records at their increments (once per block).
+  void planLFOSines();
 
   // Takes the host's transport at the start of a block and derives the bar
   // position, the bar length and the step timing from it.
@@ -112,4 +130,17 @@ private:
   int32_t mStepLength = 0;
   double mGateCloseAt = 0.0;
   int32_t mJitterAllowance = 0;
+
+  // ---- Recalled LFO sines --------------------------------------------------------
+  // Both LFOs restart at every bar and then advance by a fixed increment, so the
+  // sines of a bar are those of the bar before: recorded once, recalled after.
+  // One store, allocated with the instance: both LFOs at one rate share all of
+  // it, two rates get half each. Its size bounds the memory an instance adds:
+  // a whole bar fits up to 96 kHz at 125 BPM (shared) or 48 kHz at 125 BPM
+  // (halves); past that, the rest of a bar is computed as it comes.
+  static constexpr int32_t kSineStoreSize = 184320;
+  std::unique_ptr<double[]> mSineStore;
+  SineRecord mFilterLFOSines;
+  SineRecord mAmpLFOSines;
+  SineRecord* mAmpLFOSineSource = &mAmpLFOSines;  // the filter LFO's when the rates match
 };

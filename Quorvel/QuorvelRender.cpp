@@ -28,29 +28,116 @@ void Quorvel::beginBlock()
   updateStepTiming();
 }
 
+void Quorvel::planLFOSines()
+{
+  double* store = mSineStore.get();
+  const int32_t size = store ? kSineStoreSize : 0;
+  const double filterIncrement = mFilterLFO.getPhaseIncrement();
+  const double ampIncrement = mAmpLFO.getPhaseIncrement();
+  if (filterIncrement == ampIncrement)
+  {
+    // One path for both: the whole store for it.
+    mFilterLFOSines.setStorage(store, size);
+    mFilterLFOSines.prepare(filterIncrement);
+    mAmpLFOSines.clear();
+    mAmpLFOSineSource = &mFilterLFOSines;
+    return;
+  }
+  mFilterLFOSines.setStorage(store, size / 2);
+  mFilterLFOSines.prepare(filterIncrement);
+  // Its half may hold the shared path's later samples: it starts empty then.
+  if (mAmpLFOSineSource != &mAmpLFOSines) mAmpLFOSines.clear();
+  mAmpLFOSines.setStorage(store ? store + size / 2 : nullptr, size / 2);
+  mAmpLFOSines.prepare(ampIncrement);
+  mAmpLFOSineSource = &mAmpLFOSines;
+}
+
+namespace
+{
+
+// One LFO sample times its depth. A sine at a depth of exactly 0 contributes a
+// zero of either sign, and either sign leaves every later sum unchanged; so the
+// sine itself need not be evaluated, as long as the phase advances as it would
+// have. Other sines come from the record of their phase path.
+inline double lfoSample(Oscillator& lfo, double depth, SineRecord& sines)
+{
+  if (lfo.getMode() != kOscSine) return lfo.nextSample() * depth;
+  if (depth == 0.0)
+  {
+    lfo.skipSample();
+    return 0.0;
+  }
+  return lfo.nextSineSample(sines) * depth;
+}
+
+// Samples per stretch: the LFOs run a stretch ahead of the sequencer and the
+// gate stage, into buffers on the stack.
+constexpr int kStretch = 64;
+
+}  // namespace
+
+void Quorvel::runLFOs(int32_t barPos, int n, double* filterLFO, double* ampLFO)
+{
+  for (int s = 0; s < n; ++s)
+  {
+    // Both LFOs restart with every bar.
+    if (barPos <= 9)
+    {
+      mFilterLFO.setStartPosition();
+      mAmpLFO.setStartPosition();
+    }
+    filterLFO[s] = lfoSample(mFilterLFO, mFilterLFODepth, mFilterLFOSines);
+    ampLFO[s] = lfoSample(mAmpLFO, mAmpLFODepth, *mAmpLFOSineSource);
+    const int64_t next = static_cast<int64_t>(barPos) + 1;
+    barPos = next >= mSamplesPerBar ? 0 : static_cast<int32_t>(next);
+  }
+}
+
 void Quorvel::ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames)
 {
   // The binding's process frame holds the instance mutex and flushes denormals
   // around this call.
   beginBlock();
+  planLFOSines();
 
   const double* inL = inputs[0];
   const double* inR = inputs[1];
   double* outL = outputs[0];
   double* outR = outputs[1];
-  for (int s = 0; s < nFrames; ++s)
+  double filterLFO[kStretch];
+  double ampLFO[kStretch];
+  for (int done = 0; done < nFrames; done += kStretch)
   {
-    if (mMidiMode == 1) mMIDIReceiver.advance();
-    // Both LFOs restart with every bar.
-    if (mBarPos <= 9)
+    const int n = nFrames - done < kStretch ? nFrames - done : kStretch;
+    // The LFOs depend on nothing else the loop below changes (the bar position
+    // runs on the same way), so they can run the stretch first.
+    runLFOs(mBarPos, n, filterLFO, ampLFO);
+    // The filters' memories form the longest chain of dependent arithmetic from
+    // one sample to the next; as locals (nothing else reaches them) the compiler
+    // can keep them in registers rather than in memory.
+    Filter filterL = mFilterL;
+    Filter filterR = mFilterR;
+    const double dry = 1 - mDryWet;
+    for (int i = 0; i < n; ++i)
     {
-      mFilterLFO.setStartPosition();
-      mAmpLFO.setStartPosition();
+      if (mMidiMode == 1) mMIDIReceiver.advance();
+      sequencer();
+      GateControl c;
+      effectStage(filterLFO[i], ampLFO[i], &c);
+      const int64_t next = static_cast<int64_t>(mBarPos) + 1;
+      mBarPos = next >= mSamplesPerBar ? 0 : static_cast<int32_t>(next);
+      const int s = done + i;
+      filterL.setCutoffModOfPair(c.cutoffMod, filterR);
+      // Both inputs are read before either output is written (in place is fine).
+      const double xL = inL[s];
+      const double xR = inR[s];
+      const double wetL = filterL.process(xL) * c.level;
+      const double wetR = filterR.process(xR) * c.level;
+      outL[s] = dry * xL + c.wetGain * wetL * 0.5;
+      outR[s] = dry * xR + c.wetGain * wetR * 0.5;
     }
-    sequencer();
-    effectStage(inL + s, inR + s, outL + s, outR + s);
-    const int64_t next = static_cast<int64_t>(mBarPos) + 1;
-    mBarPos = next >= mSamplesPerBar ? 0 : static_cast<int32_t>(next);
+    mFilterL = filterL;
+    mFilterR = filterR;
   }
 
   mShownStep = mCurrentStep;

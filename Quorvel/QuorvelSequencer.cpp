@@ -3,24 +3,6 @@
 #include "Quorvel/HostNumbers.h"
 #include "Quorvel/Quorvel.h"
 
-namespace
-{
-
-// A sine multiplied by a depth of exactly 0 contributes a zero of either sign,
-// and either sign leaves every later sum unchanged; so the sine itself need not
-// be evaluated, as long as the phase advances as it would have.
-inline double lfoSample(Oscillator& lfo, double depth)
-{
-  if (depth == 0.0 && lfo.getMode() == kOscSine)
-  {
-    lfo.skipSample();
-    return 0.0;
-  }
-  return lfo.nextSample() * depth;
-}
-
-}  // namespace
-
 void Quorvel::updateStepTiming()
 {
   mSixtyFourth = TruncToInt32(60.0 / mTempo * mSeqSampleRate * 0.0625);
@@ -97,11 +79,8 @@ void Quorvel::sequencer()
   mStepTriggered = true;
 }
 
-void Quorvel::effectStage(const double* inL, const double* inR, double* outL, double* outR)
+void Quorvel::effectStage(double filterMod, double ampMod, GateControl* control)
 {
-  const double filterMod = lfoSample(mFilterLFO, mFilterLFODepth);
-  const double ampMod = lfoSample(mAmpLFO, mAmpLFODepth);
-
   // A step trigger fades the wet signal out over 19 samples before the envelopes
   // restart, so the old envelope is faded rather than cut.
   if (mMidiMode != 0)
@@ -120,17 +99,10 @@ void Quorvel::effectStage(const double* inL, const double* inR, double* outL, do
     }
   }
 
-  const double cutoffMod = filterMod + mFilterEnv.nextSample() * mFilterEnvAmount;
-  mFilterL.setCutoffMod(cutoffMod);
-  mFilterR.setCutoffMod(cutoffMod);
-
+  control->cutoffMod = filterMod + mFilterEnv.nextSample() * mFilterEnvAmount;
   const double fade = mFade;
-  const double level = static_cast<float>(mAmpEnv.nextSample());
-  const double xL = *inL;
-  const double xR = *inR;
-  const double wetL = mFilterL.process(xL) * level;
-  const double wetR = mFilterR.process(xR) * level;
-  const double d = mDryWet;
-  *outL = (1 - d) * xL + d * fade * (ampMod + 1.0) * wetL * 0.5;
-  *outR = (1 - d) * xR + fade * d * (ampMod + 1.0) * wetR * 0.5;
+  control->level = static_cast<float>(mAmpEnv.nextSample());
+  // The wet gain d x fade x (LFO + 1) of both channels: the right channel's
+  // fade x d is the same product as d x fade.
+  control->wetGain = mDryWet * fade * (ampMod + 1.0);
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 enum FilterMode : int32_t
 {
@@ -35,6 +36,23 @@ public:
     updateFeedback();
   }
   void setFilterMode(FilterMode mode) { mMode = mode; }
+
+  // setCutoffMod on this filter and on its twin (the other channel's). When the
+  // twin has the same cutoff and resonance to the bit, its feedback amount is
+  // the same number, so the division is done once for both.
+  void setCutoffModOfPair(double cutoffMod, Filter& twin)
+  {
+    setCutoffMod(cutoffMod);
+    if (sameBits(twin.mCutoff, mCutoff) && sameBits(twin.mResonance, mResonance))
+    {
+      twin.mCutoffMod = cutoffMod;
+      twin.mFeedbackAmount = mFeedbackAmount;
+    }
+    else
+    {
+      twin.setCutoffMod(cutoffMod);
+    }
+  }
 
   // The only division of the filter; grows without bound as the effective
   // cutoff approaches its ceiling (101 at cutoff 0.99 and resonance 1).
@@ -108,6 +126,15 @@ public:
   double getStage(int i) const { return (i >= 0 && i < 4) ? mBuf[i] : 0.0; }
 
 private:
+  // Equal to the bit (so 0.0 and -0.0 differ, and a NaN may equal itself).
+  static bool sameBits(double a, double b)
+  {
+    uint64_t ua = 0, ub = 0;
+    std::memcpy(&ua, &a, sizeof a);
+    std::memcpy(&ub, &b, sizeof b);
+    return ua == ub;
+  }
+
   double mCutoff = 0.99;
   double mResonance = 0.0;
   FilterMode mMode = kFilterLowPass;

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "Quorvel/blocks/SineRecord.h"
+
 enum OscillatorMode : int32_t
 {
   kOscSaw = 0,  // falling ramp from +1 to -1 over a cycle
@@ -26,7 +28,13 @@ public:
     mFrequency = frequency;
     updateIncrement();
   }
-  void updateIncrement() { mPhaseIncrement = (mFrequency + mFrequency) * mPI / mSampleRate; }
+  void updateIncrement()
+  {
+    const double increment = (mFrequency + mFrequency) * mPI / mSampleRate;
+    // Another increment leaves the path that began at the last restart.
+    if (!(increment == mPhaseIncrement)) mSamplesSinceStart = -1;
+    mPhaseIncrement = increment;
+  }
   // Follows the host's sample rate: the same frequency at the new rate.
   void setSampleRate(double sampleRate)
   {
@@ -34,7 +42,11 @@ public:
     updateIncrement();
   }
   // Back to phase 0; the smoothed value stays.
-  void setStartPosition() { mPhase = 0.0; }
+  void setStartPosition()
+  {
+    mPhase = 0.0;
+    mSamplesSinceStart = 0;
+  }
   // A muted oscillator returns 0.0 and does not advance.
   void setMuted(bool muted) { mMuted = muted; }
 
@@ -64,8 +76,19 @@ public:
       default:
         break;
     }
-    mPhase += mPhaseIncrement;
-    if (!(mPhase < mTwoPI)) wrapPhase();
+    advance();
+    return value;
+  }
+
+  // nextSample in sine mode, with the sine taken from (and kept in) a record
+  // of this oscillator's phase path: the same value, without computing it
+  // again when the path has been run before. The record must be prepared for
+  // this oscillator's increment.
+  double nextSineSample(SineRecord& record)
+  {
+    if (mMuted) return 0.0;
+    const double value = record.sineAt(mSamplesSinceStart, mPhase);
+    advance();
     return value;
   }
 
@@ -80,8 +103,7 @@ public:
       nextSample();
       return;
     }
-    mPhase += mPhaseIncrement;
-    if (!(mPhase < mTwoPI)) wrapPhase();
+    advance();
   }
 
   OscillatorMode getMode() const { return mMode; }
@@ -91,8 +113,20 @@ public:
   double getPhaseIncrement() const { return mPhaseIncrement; }
   bool isMuted() const { return mMuted; }
   float getSmoothedValue() const { return mZ; }
+  // Samples advanced since the last restart at phase 0 with the current
+  // increment; -1 when the increment changed since (or there was no restart).
+  int64_t getSamplesSinceStart() const { return mSamplesSinceStart; }
 
 private:
+  void advance()
+  {
+    mPhase += mPhaseIncrement;
+    if (!(mPhase < mTwoPI)) wrapPhase();
+    if (mSamplesSinceStart >= 0 && mSamplesSinceStart < kMaxCount) ++mSamplesSinceStart;
+  }
+  // Far beyond any record; the count stops here rather than overflow.
+  static constexpr int64_t kMaxCount = int64_t(1) << 62;
+
   // Brings the phase back into [0, two pi) by repeated subtraction. A phase that
   // is not finite (an infinite or NaN frequency) restarts at 0, and one that is
   // many cycles ahead is first reduced exactly, so no frequency can stall here.
@@ -109,4 +143,5 @@ private:
   float mA = 0.99f;     // weight of the previous smoothed value
   float mB = 1.f - mA;  // weight of the new raw value, in single precision
   float mZ = 0.f;       // smoother state
+  int64_t mSamplesSinceStart = -1;
 };

@@ -67,6 +67,7 @@ public:
   {
     mEffect->processDoubleReplacing(mEffect, in, out, frames);
   }
+  void ProcessFloat(float** in, float** out, int32_t frames) { mEffect->processReplacing(mEffect, in, out, frames); }
 
   // A playing transport at a tempo in 4/4; Advance moves it on by one block.
   void SetTransport(double tempo, double sampleRate)
