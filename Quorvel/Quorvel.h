@@ -50,11 +50,9 @@ private:
   void CreateGraphics();
 
   // Per sample, sequencer first, then the gate stage: effectStage works out
-  // the sample's control values (fade, envelopes, cutoff modulation, wet gain),
-  // the render loop runs the filters and the mix with them. The LFO values come
-  // in from runLFOs, which steps both LFOs through a stretch of samples ahead.
-  // Each part keeps its own state's order of operations, so the output is the
-  // same number as one sample-by-sample pass would give.
+  // the sample's control values (fade, envelopes, cutoff modulation, wet gain)
+  // from the LFO values, and the render loop runs the filters and the mix with
+  // them on copies of the filters that it keeps for the block.
   struct GateControl
   {
     double cutoffMod;  // LFO and filter envelope, added to both filters' cutoff
@@ -63,9 +61,6 @@ private:
   };
   void sequencer();
   void effectStage(double filterMod, double ampMod, GateControl* control);
-  // The LFO outputs (times their depths) of the next n samples from the bar
-  // position barPos on, restarting both at every bar as the render loop does.
-  void runLFOs(int32_t barPos, int n, double* filterLFO, double* ampLFO);
   // Points the LFOs' sine records at their increments (once per block).
   void planLFOSines();
 
@@ -130,6 +125,25 @@ private:
   int32_t mStepLength = 0;
   double mGateCloseAt = 0.0;
   int32_t mJitterAllowance = 0;
+  // mBarPos % mStepLength (truncating), kept along with the bar position so
+  // the sequencer does not divide every sample.
+  int32_t mPosInStep = 0;
+  // The next bar position, and the position in the step with it.
+  void advanceBarPos()
+  {
+    const int64_t next = static_cast<int64_t>(mBarPos) + 1;
+    if (next >= mSamplesPerBar)
+    {
+      mBarPos = 0;
+      mPosInStep = 0;
+      return;
+    }
+    mBarPos = static_cast<int32_t>(next);
+    if (mBarPos <= 0 || mStepLength <= 0)
+      mPosInStep = mStepLength > 0 ? mBarPos % mStepLength : 0;  // before the bar line: never in practice
+    else if (++mPosInStep >= mStepLength)
+      mPosInStep = 0;
+  }
 
   // ---- Recalled LFO sines --------------------------------------------------------
   // Both LFOs restart at every bar and then advance by a fixed increment, so the

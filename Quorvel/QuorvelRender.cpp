@@ -26,6 +26,7 @@ void Quorvel::beginBlock()
   if (mTimeInfo.ppqPos >= 0.0) mBarPos = TruncToInt32(beatInBar * samplesPerBeat);
   mSamplesPerBar = TruncToInt32(samplesPerBeat * barQuarters);
   updateStepTiming();
+  mPosInStep = mStepLength > 0 ? mBarPos % mStepLength : 0;
 }
 
 void Quorvel::planLFOSines()
@@ -70,28 +71,7 @@ inline double lfoSample(Oscillator& lfo, double depth, SineRecord& sines)
   return lfo.nextSineSample(sines) * depth;
 }
 
-// Samples per stretch: the LFOs run a stretch ahead of the sequencer and the
-// gate stage, into buffers on the stack.
-constexpr int kStretch = 64;
-
 }  // namespace
-
-void Quorvel::runLFOs(int32_t barPos, int n, double* filterLFO, double* ampLFO)
-{
-  for (int s = 0; s < n; ++s)
-  {
-    // Both LFOs restart with every bar.
-    if (barPos <= 9)
-    {
-      mFilterLFO.setStartPosition();
-      mAmpLFO.setStartPosition();
-    }
-    filterLFO[s] = lfoSample(mFilterLFO, mFilterLFODepth, mFilterLFOSines);
-    ampLFO[s] = lfoSample(mAmpLFO, mAmpLFODepth, *mAmpLFOSineSource);
-    const int64_t next = static_cast<int64_t>(barPos) + 1;
-    barPos = next >= mSamplesPerBar ? 0 : static_cast<int32_t>(next);
-  }
-}
 
 void Quorvel::ProcessDoubleReplacing(double** inputs, double** outputs, int nFrames)
 {
@@ -104,41 +84,38 @@ void Quorvel::ProcessDoubleReplacing(double** inputs, double** outputs, int nFra
   const double* inR = inputs[1];
   double* outL = outputs[0];
   double* outR = outputs[1];
-  double filterLFO[kStretch];
-  double ampLFO[kStretch];
-  for (int done = 0; done < nFrames; done += kStretch)
+  // The filters' memories form the longest chain of dependent arithmetic from
+  // one sample to the next; as locals (nothing else reaches them) the compiler
+  // can keep them in registers rather than in memory.
+  Filter filterL = mFilterL;
+  Filter filterR = mFilterR;
+  const double dry = 1 - mDryWet;
+  for (int s = 0; s < nFrames; ++s)
   {
-    const int n = nFrames - done < kStretch ? nFrames - done : kStretch;
-    // The LFOs depend on nothing else the loop below changes (the bar position
-    // runs on the same way), so they can run the stretch first.
-    runLFOs(mBarPos, n, filterLFO, ampLFO);
-    // The filters' memories form the longest chain of dependent arithmetic from
-    // one sample to the next; as locals (nothing else reaches them) the compiler
-    // can keep them in registers rather than in memory.
-    Filter filterL = mFilterL;
-    Filter filterR = mFilterR;
-    const double dry = 1 - mDryWet;
-    for (int i = 0; i < n; ++i)
+    if (mMidiMode == 1) mMIDIReceiver.advance();
+    // Both LFOs restart with every bar.
+    if (mBarPos <= 9)
     {
-      if (mMidiMode == 1) mMIDIReceiver.advance();
-      sequencer();
-      GateControl c;
-      effectStage(filterLFO[i], ampLFO[i], &c);
-      const int64_t next = static_cast<int64_t>(mBarPos) + 1;
-      mBarPos = next >= mSamplesPerBar ? 0 : static_cast<int32_t>(next);
-      const int s = done + i;
-      filterL.setCutoffModOfPair(c.cutoffMod, filterR);
-      // Both inputs are read before either output is written (in place is fine).
-      const double xL = inL[s];
-      const double xR = inR[s];
-      const double wetL = filterL.process(xL) * c.level;
-      const double wetR = filterR.process(xR) * c.level;
-      outL[s] = dry * xL + c.wetGain * wetL * 0.5;
-      outR[s] = dry * xR + c.wetGain * wetR * 0.5;
+      mFilterLFO.setStartPosition();
+      mAmpLFO.setStartPosition();
     }
-    mFilterL = filterL;
-    mFilterR = filterR;
+    sequencer();
+    const double filterMod = lfoSample(mFilterLFO, mFilterLFODepth, mFilterLFOSines);
+    const double ampMod = lfoSample(mAmpLFO, mAmpLFODepth, *mAmpLFOSineSource);
+    GateControl c;
+    effectStage(filterMod, ampMod, &c);
+    advanceBarPos();
+    filterL.setCutoffModOfPair(c.cutoffMod, filterR);
+    // Both inputs are read before either output is written (in place is fine).
+    const double xL = inL[s];
+    const double xR = inR[s];
+    const double wetL = filterL.process(xL) * c.level;
+    const double wetR = filterR.process(xR) * c.level;
+    outL[s] = dry * xL + c.wetGain * wetL * 0.5;
+    outR[s] = dry * xR + c.wetGain * wetR * 0.5;
   }
+  mFilterL = filterL;
+  mFilterR = filterR;
 
   mShownStep = mCurrentStep;
 }

@@ -27,7 +27,7 @@ void Quorvel::sequencer()
   // signatures) cannot be counted in: nothing triggers and nothing is released.
   if (mStepLength <= 0 || mSamplesPerBar <= 0) return;
 
-  const int32_t posInStep = mBarPos % mStepLength;
+  const int32_t posInStep = mPosInStep;
 
   // A position in the last samples of a step while the step is still marked
   // handled is a block start that jumped back across the start of the step just
@@ -37,7 +37,7 @@ void Quorvel::sequencer()
   const bool backInPreviousStep = mStepTriggered && posInStep >= mStepLength - mJitterAllowance;
 
   // The gate closes 100 samples before the note length has passed.
-  if (static_cast<double>(posInStep) + 100.0 >= mGateCloseAt && !mReleased && !backInPreviousStep)
+  if (!mReleased && static_cast<double>(posInStep) + 100.0 >= mGateCloseAt && !backInPreviousStep)
   {
     mAmpEnv.enterStage(kStageRelease);
     mFilterEnv.enterStage(kStageRelease);
