@@ -125,9 +125,17 @@ private:
   int32_t mStepLength = 0;
   double mGateCloseAt = 0.0;
   int32_t mJitterAllowance = 0;
+  // The tempo the step timing was worked out for, and the samples per beat.
+  double mTimingTempo = 0.0;
+  double mSamplesPerBeat = 0.0;
+  // The bar length in quarter notes for the time signature last seen.
+  int32_t mBarNumerator = 0;
+  int32_t mBarDenominator = 0;
+  double mBarQuarters = 0.0;
   // mBarPos % mStepLength (truncating), kept along with the bar position so
   // the sequencer does not divide every sample.
   int32_t mPosInStep = 0;
+  int32_t mPosInStepLength = 0;  // the step length mPosInStep is counted in
   // The next bar position, and the position in the step with it.
   void advanceBarPos()
   {

@@ -8,7 +8,13 @@ void Quorvel::beginBlock()
   // One bar length for the position in the bar and for the bar's sample count,
   // so the pattern restarts on every bar line in any time signature, whatever
   // the host's block size.
-  const double barQuarters = mTimeInfo.numerator * 4.0 / mTimeInfo.denominator;
+  if (mTimeInfo.numerator != mBarNumerator || mTimeInfo.denominator != mBarDenominator)
+  {
+    mBarNumerator = mTimeInfo.numerator;
+    mBarDenominator = mTimeInfo.denominator;
+    mBarQuarters = mTimeInfo.numerator * 4.0 / mTimeInfo.denominator;
+  }
+  const double barQuarters = mBarQuarters;
   const int32_t wholeBars = TruncToInt32(mTimeInfo.ppqPos / barQuarters);
   const double beatInBar = mTimeInfo.ppqPos - barQuarters * wholeBars;
 
@@ -17,16 +23,25 @@ void Quorvel::beginBlock()
   if (mAmpLFOTempo != mTimeInfo.tempo) setAmpLFOFrequency();
   if (mFilterLFOTempo != mTimeInfo.tempo) setFilterLFOFrequency();
 
-  const double samplesPerBeat = 60.0 / mTempo * mSeqSampleRate;
+  // The step timing follows the tempo; it is worked out again only when the
+  // tempo has changed (parameters and the sample rate do so when they change).
+  if (!(mTempo == mTimingTempo)) updateStepTiming();
+  const double samplesPerBeat = mSamplesPerBeat;
   // A host that has never reported a position (it may still report tempo, time
   // signature and a running transport) gets a gate that runs freely: the bar
   // position started at 0 and counts on through the blocks, so the steps play
   // and the LFOs cycle instead of waiting for a position that never comes. Once
   // the host has reported one, every block starts where the host says.
+  const int32_t continuing = mBarPos;
   if (mTimeInfo.ppqPos >= 0.0) mBarPos = TruncToInt32(beatInBar * samplesPerBeat);
   mSamplesPerBar = TruncToInt32(samplesPerBeat * barQuarters);
-  updateStepTiming();
-  mPosInStep = mStepLength > 0 ? mBarPos % mStepLength : 0;
+  // The position in the step runs on from the block before unless the block
+  // starts elsewhere or the step length changed.
+  if (mBarPos != continuing || mStepLength != mPosInStepLength)
+  {
+    mPosInStep = mStepLength > 0 ? mBarPos % mStepLength : 0;
+    mPosInStepLength = mStepLength;
+  }
 }
 
 void Quorvel::planLFOSines()

@@ -5,6 +5,8 @@
 
 void Quorvel::updateStepTiming()
 {
+  mTimingTempo = mTempo;
+  mSamplesPerBeat = 60.0 / mTempo * mSeqSampleRate;
   mSixtyFourth = TruncToInt32(60.0 / mTempo * mSeqSampleRate * 0.0625);
   mStepLength = TruncToInt32(mStepSpeed * mSixtyFourth);
   mGateCloseAt = mStepSpeed * mNoteLength * mSixtyFourth;
