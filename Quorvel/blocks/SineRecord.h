@@ -44,9 +44,16 @@ public:
   // the phase is not on the recorded path (it is computed, not recorded).
   double sineAt(int64_t n, double phase)
   {
-    if (n >= 0 && n < mFilled) return mValues[n];
+    // As unsigned numbers, a negative n is larger than any count.
+    const uint64_t at = static_cast<uint64_t>(n);
+    const uint32_t filled = static_cast<uint32_t>(mFilled);
+    if (at < filled) return mValues[at];
     const double value = std::sin(phase);
-    if (n == mFilled && n < mCapacity) mValues[mFilled++] = value;
+    if (at == filled && filled < static_cast<uint32_t>(mCapacity))
+    {
+      mValues[filled] = value;
+      mFilled = static_cast<int32_t>(filled + 1);
+    }
     return value;
   }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -155,6 +156,46 @@ TEST(Filter, RecoversAfterANonFiniteSample)
         ASSERT_EQ(filter.process(in), fresh.process(in)) << x << " mode " << mode;
       }
     }
+}
+
+TEST(Filter, APairSetUpAlikeGetsTheSameFeedbackAsTwoSingleFilters)
+{
+  // The pair's twin takes the feedback amount computed for the first filter
+  // when cutoff and resonance are the same bits; otherwise it computes its
+  // own. Either way both filters end as setCutoffMod leaves them.
+  struct Case
+  {
+    double cutoffL, resonanceL, cutoffR, resonanceR;
+  };
+  const Case cases[] = {
+      {0.35, 0.6, 0.35, 0.6},   // alike
+      {0.35, 0.6, 0.36, 0.6},   // another cutoff
+      {0.35, 0.6, 0.35, 0.61},  // another resonance
+      {0.35, 0.0, 0.35, -0.0},  // zeros of either sign are not the same bits
+      {0.99, 1.0, 0.99, 1.0},   // at the clamp
+  };
+  for (const Case& c : cases)
+  {
+    Filter pairL, pairR, soloL, soloR;
+    pairL.setCutoff(c.cutoffL);
+    pairL.setResonance(c.resonanceL);
+    pairR.setCutoff(c.cutoffR);
+    pairR.setResonance(c.resonanceR);
+    soloL = pairL;
+    soloR = pairR;
+    for (double mod : {0.0, 0.3, -0.5, 0.9, std::nan("")})
+    {
+      pairL.setCutoffModOfPair(mod, pairR);
+      soloL.setCutoffMod(mod);
+      soloR.setCutoffMod(mod);
+      for (const auto& [pair, solo] : {std::pair<Filter*, Filter*>{&pairL, &soloL}, {&pairR, &soloR}})
+      {
+        EXPECT_EQ(std::signbit(pair->getFeedbackAmount()), std::signbit(solo->getFeedbackAmount()));
+        EXPECT_EQ(pair->getFeedbackAmount(), solo->getFeedbackAmount());
+        EXPECT_EQ(pair->process(0.25), solo->process(0.25));
+      }
+    }
+  }
 }
 
 }  // namespace

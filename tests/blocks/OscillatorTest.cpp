@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -202,3 +206,106 @@ TEST(Oscillator, SkipSampleLeavesTheStateNextSampleWould)
 }
 
 }  // namespace
+
+namespace
+{
+
+uint64_t Bits(double v)
+{
+  uint64_t u = 0;
+  std::memcpy(&u, &v, sizeof v);
+  return u;
+}
+
+// Runs `bars` restarts of `length` samples each: the reference oscillator with
+// nextSample, the other through a record of the given capacity. Every value
+// must be the same to the bit.
+void ExpectRecordedPathIsExact(double frequency, int length, int bars, int capacity)
+{
+  Oscillator plain = running(kOscSine, frequency);
+  Oscillator recalled = running(kOscSine, frequency);
+  std::vector<double> store(static_cast<size_t>(capacity));
+  SineRecord record;
+  record.setStorage(store.data(), capacity);
+  record.prepare(recalled.getPhaseIncrement());
+  for (int bar = 0; bar < bars; ++bar)
+  {
+    plain.setStartPosition();
+    recalled.setStartPosition();
+    for (int n = 0; n < length; ++n)
+      ASSERT_EQ(Bits(recalled.nextSineSample(record)), Bits(plain.nextSample())) << "bar " << bar << " sample " << n;
+    ASSERT_EQ(recalled.getPhase(), plain.getPhase());
+  }
+  EXPECT_EQ(record.filled(), std::min(length, capacity));
+}
+
+}  // namespace
+
+TEST(Oscillator, RecordedSinesAreTheComputedOnes)
+{
+  // A bar at 120 BPM and 44.1 kHz, with a record that holds all of it, half of
+  // it, or nothing; and a frequency high enough to wrap the phase every few
+  // samples.
+  ExpectRecordedPathIsExact(4.0, 88200, 3, 88200);
+  ExpectRecordedPathIsExact(4.0, 88200, 3, 44100);
+  ExpectRecordedPathIsExact(4.0, 2000, 2, 0);
+  ExpectRecordedPathIsExact(14000.0, 5000, 3, 8000);
+}
+
+TEST(Oscillator, ThePathCountRestartsAndStopsWithANewIncrement)
+{
+  Oscillator osc = running(kOscSine, 6.0);
+  EXPECT_EQ(osc.getSamplesSinceStart(), -1);  // not restarted yet
+  osc.setStartPosition();
+  osc.nextSample();
+  osc.skipSample();
+  EXPECT_EQ(osc.getSamplesSinceStart(), 2);
+  osc.setFrequency(6.0);  // the same increment: still on the path
+  EXPECT_EQ(osc.getSamplesSinceStart(), 2);
+  osc.setMuted(true);  // a muted oscillator does not advance
+  osc.nextSample();
+  EXPECT_EQ(osc.getSamplesSinceStart(), 2);
+  osc.setMuted(false);
+  osc.setFrequency(7.0);  // another increment: off the path until the next restart
+  EXPECT_EQ(osc.getSamplesSinceStart(), -1);
+  osc.nextSample();
+  EXPECT_EQ(osc.getSamplesSinceStart(), -1);
+  osc.setSampleRate(48000.0);
+  osc.setStartPosition();
+  EXPECT_EQ(osc.getSamplesSinceStart(), 0);
+}
+
+TEST(Oscillator, ARecordStartsAgainForAnotherIncrementAndOffThePathRecordsNothing)
+{
+  std::vector<double> store(100);
+  SineRecord record;
+  record.setStorage(store.data(), 100);
+  record.prepare(0.1);
+  EXPECT_EQ(record.sineAt(0, 0.0), 0.0);
+  EXPECT_EQ(record.sineAt(1, 0.1), std::sin(0.1));
+  EXPECT_EQ(record.sineAt(5, 0.5), std::sin(0.5));  // not the next sample: computed only
+  EXPECT_EQ(record.filled(), 2);
+  EXPECT_EQ(record.sineAt(-1, 0.7), std::sin(0.7));  // off the path
+  EXPECT_EQ(record.filled(), 2);
+  EXPECT_EQ(record.sineAt(1, 123.0), std::sin(0.1));  // recalled, whatever the phase says
+  record.prepare(0.1);
+  EXPECT_EQ(record.filled(), 2);
+  record.prepare(0.2);
+  EXPECT_EQ(record.filled(), 0);
+  record.prepare(std::nan(""));  // not a number: never equal, always empty
+  record.sineAt(0, 0.0);
+  record.prepare(std::nan(""));
+  EXPECT_EQ(record.filled(), 0);
+  // Smaller storage at the same place keeps what fits; other storage starts empty.
+  record.prepare(0.3);
+  for (int n = 0; n < 10; ++n) record.sineAt(n, 0.3 * n);
+  record.setStorage(store.data(), 4);
+  EXPECT_EQ(record.filled(), 4);
+  record.sineAt(4, 1.2);
+  EXPECT_EQ(record.filled(), 4);  // full
+  record.setStorage(store.data() + 50, 50);
+  EXPECT_EQ(record.filled(), 0);
+  record.setStorage(nullptr, 10);
+  EXPECT_EQ(record.capacity(), 0);
+  EXPECT_EQ(record.sineAt(0, 0.4), std::sin(0.4));
+}
