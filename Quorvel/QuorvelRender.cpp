@@ -99,11 +99,6 @@ void Quorvel::ProcessDoubleReplacing(double** inputs, double** outputs, int nFra
   const double* inR = inputs[1];
   double* outL = outputs[0];
   double* outR = outputs[1];
-  // The filters' memories form the longest chain of dependent arithmetic from
-  // one sample to the next; as locals (nothing else reaches them) the compiler
-  // can keep them in registers rather than in memory.
-  Filter filterL = mFilterL;
-  Filter filterR = mFilterR;
   const double dry = 1 - mDryWet;
   for (int s = 0; s < nFrames; ++s)
   {
@@ -120,17 +115,15 @@ void Quorvel::ProcessDoubleReplacing(double** inputs, double** outputs, int nFra
     GateControl c;
     effectStage(filterMod, ampMod, &c);
     advanceBarPos();
-    filterL.setCutoffModOfPair(c.cutoffMod, filterR);
+    mFilterL.setCutoffModOfPair(c.cutoffMod, mFilterR);
     // Both inputs are read before either output is written (in place is fine).
     const double xL = inL[s];
     const double xR = inR[s];
-    const double wetL = filterL.process(xL) * c.level;
-    const double wetR = filterR.process(xR) * c.level;
+    const double wetL = mFilterL.process(xL) * c.level;
+    const double wetR = mFilterR.process(xR) * c.level;
     outL[s] = dry * xL + c.wetGain * wetL * 0.5;
     outR[s] = dry * xR + c.wetGain * wetR * 0.5;
   }
-  mFilterL = filterL;
-  mFilterR = filterR;
 
   mShownStep = mCurrentStep;
 }

@@ -32,7 +32,7 @@ public:
   {
     const double increment = (mFrequency + mFrequency) * mPI / mSampleRate;
     // Another increment leaves the path that began at the last restart.
-    if (!(increment == mPhaseIncrement)) mSamplesSinceStart = -1;
+    if (!(increment == mPhaseIncrement)) mSamplesSinceStart = kOffPath;
     mPhaseIncrement = increment;
   }
   // Follows the host's sample rate: the same frequency at the new rate.
@@ -87,7 +87,7 @@ public:
   double nextSineSample(SineRecord& record)
   {
     if (mMuted) return 0.0;
-    const double value = record.sineAt(mSamplesSinceStart, mPhase);
+    const double value = record.sineAt(getSamplesSinceStart(), mPhase);
     advance();
     return value;
   }
@@ -115,17 +115,18 @@ public:
   float getSmoothedValue() const { return mZ; }
   // Samples advanced since the last restart at phase 0 with the current
   // increment; -1 when the increment changed since (or there was no restart).
-  int64_t getSamplesSinceStart() const { return mSamplesSinceStart; }
+  int64_t getSamplesSinceStart() const { return mSamplesSinceStart < 0 ? -1 : mSamplesSinceStart; }
 
 private:
   void advance()
   {
     mPhase += mPhaseIncrement;
     if (!(mPhase < mTwoPI)) wrapPhase();
-    if (mSamplesSinceStart >= 0 && mSamplesSinceStart < kMaxCount) ++mSamplesSinceStart;
+    ++mSamplesSinceStart;
   }
-  // Far beyond any record; the count stops here rather than overflow.
-  static constexpr int64_t kMaxCount = int64_t(1) << 62;
+  // The count while off the path: it stays negative for 2^62 samples (over
+  // 10^5 years at any audio rate), so it can be counted on without a test.
+  static constexpr int64_t kOffPath = -(int64_t(1) << 62);
 
   // Brings the phase back into [0, two pi) by repeated subtraction. A phase that
   // is not finite (an infinite or NaN frequency) restarts at 0, and one that is
@@ -143,5 +144,5 @@ private:
   float mA = 0.99f;     // weight of the previous smoothed value
   float mB = 1.f - mA;  // weight of the new raw value, in single precision
   float mZ = 0.f;       // smoother state
-  int64_t mSamplesSinceStart = -1;
+  int64_t mSamplesSinceStart = kOffPath;
 };

@@ -5,11 +5,16 @@
 // modulation active (both LFO depths above 0, sine shapes, filter envelope 1.0).
 // The time counted is the time spent inside the plug-in's process calls.
 // After the benchmark table, a table of ratios against Quorvel.
+//
+// --baseline=PATH adds another build of Quorvel (say, the one before a change)
+// in both configurations, so that it is measured in the same run, under the
+// same load, as everything else.
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,18 +36,17 @@ struct Subject
   std::vector<std::pair<const char*, const char*>> params;
 };
 
-const std::vector<Subject>& Subjects()
+const std::vector<std::pair<const char*, const char*>> kAllModulation = {{"LFO Depth", "0.5"},
+                                                                         {"LFO Filter Depth", "0.5"},
+                                                                         {"LFO Amp Type", "2"},
+                                                                         {"LFO Filter Type", "2"},
+                                                                         {"Filter Envelope", "1"}};
+
+std::vector<Subject>& Subjects()
 {
-  static const std::vector<Subject> subjects = {
+  static std::vector<Subject> subjects = {
       {"Quorvel (defaults)", QV_QUORVEL_SO, "Empty", {}},
-      {"Quorvel (all modulation)",
-       QV_QUORVEL_SO,
-       "Empty",
-       {{"LFO Depth", "0.5"},
-        {"LFO Filter Depth", "0.5"},
-        {"LFO Amp Type", "2"},
-        {"LFO Filter Type", "2"},
-        {"Filter Envelope", "1"}}},
+      {"Quorvel (all modulation)", QV_QUORVEL_SO, "Empty", kAllModulation},
       {"DPF MVerb", "/usr/lib/vst/MVerb-vst.so", nullptr, {}},
       {"DPF 3 Band EQ", "/usr/lib/vst/3BandEQ-vst.so", nullptr, {}},
       {"LSP Gate Stereo", "/usr/lib/vst/lsp-plugins/gate-stereo.so", nullptr, {}},
@@ -148,6 +152,21 @@ void PrintRatios()
 
 int main(int argc, char** argv)
 {
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i)
+  {
+    if (i > 0 && std::strncmp(argv[i], "--baseline=", 11) == 0)
+    {
+      Subjects().push_back({"Baseline (defaults)", argv[i] + 11, "Empty", {}});
+      Subjects().push_back({"Baseline (all modulation)", argv[i] + 11, "Empty", kAllModulation});
+    }
+    else
+    {
+      rest.push_back(argv[i]);
+    }
+  }
+  argc = static_cast<int>(rest.size());
+  argv = rest.data();
   for (const Subject& s : Subjects())
     benchmark::RegisterBenchmark(("render/" + std::string(s.label)).c_str(), BM_Render, &s)
         ->UseManualTime()
