@@ -52,7 +52,7 @@ private:
   // Per sample, sequencer first, then the gate stage: effectStage works out
   // the sample's control values (fade, envelopes, cutoff modulation, wet gain)
   // from the LFO values, and the render loop runs the filters and the mix with
-  // them on copies of the filters that it keeps for the block.
+  // them (one feedback division for both filters when they are set alike).
   struct GateControl
   {
     double cutoffMod;  // LFO and filter envelope, added to both filters' cutoff
