@@ -29,8 +29,9 @@ test-asan: build-asan
 		ctest --output-on-failure -j $(JOBS) -LE no-sanitizer
 
 # The tests that run host threads against each other (processing while configuring,
-# instances created at once, the instance mutex, the font cache), under ThreadSanitizer.
-TSAN_TARGETS = test_vst2 test_framework test_raster
+# instances created at once, the instance mutex, the font cache, host automation
+# against the editor drawing), under ThreadSanitizer.
+TSAN_TARGETS = test_vst2 test_framework test_raster test_graphics
 test-tsan: setup
 	@cmake -S . -B $(TSAN_BUILD) -DQV_SANITIZE=thread -DQV_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)

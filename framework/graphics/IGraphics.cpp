@@ -22,7 +22,11 @@ IGraphics::Scope::Scope(IGraphics* pGraphics, bool tryOnly) : mGraphics(pGraphic
     mGraphics->mMutex.lock();
     mOwns = true;
   }
-  if (mOwns && mGraphics->mDepth++ == 0) mGraphics->TakeOverHandedValues();
+  if (mOwns && mGraphics->mDepth++ == 0)
+  {
+    mGraphics->mOwner.store(std::this_thread::get_id());
+    mGraphics->TakeOverHandedValues();
+  }
 }
 
 IGraphics::Scope::~Scope()
@@ -31,7 +35,11 @@ IGraphics::Scope::~Scope()
   // Only the outermost scope delivers, and only once the lock is let go: the
   // plug-in is never called with the editor's lock held.
   std::vector<Outgoing> out;
-  if (--mGraphics->mDepth == 0 && !mGraphics->mOutgoing.empty()) out.swap(mGraphics->mOutgoing);
+  if (--mGraphics->mDepth == 0)
+  {
+    if (!mGraphics->mOutgoing.empty()) out.swap(mGraphics->mOutgoing);
+    mGraphics->mOwner.store(std::thread::id());
+  }
   mGraphics->mMutex.unlock();
   if (!out.empty()) mGraphics->Deliver(&out);
 }

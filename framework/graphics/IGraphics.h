@@ -33,9 +33,11 @@
 //   from a thread that holds the instance mutex, and the editor's event and
 //   timer paths can never wait for the instance mutex while holding theirs.
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/IParam.h"
@@ -291,6 +293,10 @@ public:
   virtual void AttachSubWindow(void* hostWindow) = 0;
   virtual void RemoveSubWindow() = 0;
 
+  // Whether the calling thread holds the editor's lock (a check for tests and
+  // debug builds: the plug-in must never be called while it does).
+  bool LockHeldByThisThread() const { return mOwner.load() == std::this_thread::get_id(); }
+
   // The bundle identifier of the plug-in whose resources the loader reads.
   void SetBundleID(const char* bundleID) { mBundleID = bundleID ? bundleID : ""; }
   const char* GetBundleID() const { return mBundleID.c_str(); }
@@ -360,6 +366,7 @@ private:
 
   std::recursive_mutex mMutex;  // the editor's lock
   int mDepth = 0;               // nesting of Scopes on the thread holding mMutex
+  std::atomic<std::thread::id> mOwner{};
   std::vector<std::unique_ptr<IControl>> mControls;
   std::unique_ptr<RAS_SysBitmap> mDrawBitmap;
   std::unique_ptr<RAS_MemBitmap> mTmpBitmap;
