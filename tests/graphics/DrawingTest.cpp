@@ -250,6 +250,10 @@ TEST_F(Drawing, FilledShapesAndTheirBlend)
            g->FillTriangle(&white, 150, 10, 190, 10, 170, 40);
            int xs[4] = {10, 40, 40, 10}, ys[4] = {100, 100, 130, 130};
            g->FillIConvexPolygon(&red, xs, ys, 4);
+           g->DrawCircle(&white, 70.0f, 120.0f, 8.0f);
+           g->DrawArc(&red, 160.0f, 120.0f, 10.0f, 0.0f, 1.5707963f);  // from 12 to 3 o'clock
+           IRECT outline(60, 60, 80, 80);
+           g->RoundRect(&red, &outline, nullptr, 4, false);
          });
   EXPECT_EQ(gui->GetPoint(30, 25), COLOR_WHITE);
   EXPECT_EQ(gui->GetPoint(10, 10), COLOR_BLACK);  // a rounded corner
@@ -260,6 +264,15 @@ TEST_F(Drawing, FilledShapesAndTheirBlend)
   EXPECT_EQ(gui->GetPoint(170, 20), COLOR_WHITE);
   EXPECT_EQ(gui->GetPoint(25, 115), COLOR_RED);
   EXPECT_EQ(gui->GetPoint(45, 115), COLOR_BLACK);
+  EXPECT_EQ(gui->GetPoint(78, 120), COLOR_WHITE);  // the circle's outline, not its inside
+  EXPECT_EQ(gui->GetPoint(70, 112), COLOR_WHITE);
+  EXPECT_EQ(gui->GetPoint(70, 120), COLOR_BLACK);
+  EXPECT_EQ(gui->GetPoint(160, 110), COLOR_RED);  // the arc's start and middle
+  EXPECT_EQ(gui->GetPoint(167, 113), COLOR_RED);
+  EXPECT_EQ(gui->GetPoint(150, 120), COLOR_BLACK);  // the other side
+  EXPECT_EQ(gui->GetPoint(70, 60), COLOR_RED);
+  EXPECT_EQ(gui->GetPoint(60, 60), COLOR_BLACK);  // the rounded corner
+  EXPECT_EQ(gui->GetPoint(70, 70), COLOR_BLACK);
 }
 
 TEST_F(Drawing, CentredTextOfWidthThirtyMeasuresThirtyFiveToSixtyFive)

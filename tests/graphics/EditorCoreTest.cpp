@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
 #include "framework/graphics/IBitmapCache.h"
 #include "framework/graphics/IBitmapControl.h"
@@ -12,6 +14,8 @@
 #include "framework/graphics/ISwitchControls.h"
 #include "framework/graphics/ITextControls.h"
 #include "framework/raster/RAS_Bitmap.h"
+#include "framework/raster/RAS_Draw.h"
+#include "framework/raster/RAS_PNG.h"
 #include "tests/graphics/EditorFixture.h"
 
 namespace gfxtest
@@ -575,6 +579,65 @@ TEST_F(EditorCore, ThePlugInIsNeverCalledWhileTheEditorHoldsItsLock)
   EXPECT_FALSE(plug.mFromGUI.empty());
   EXPECT_FALSE(plug.mResized.empty());
   // (TearDown checks the flag the plug-in kept.)
+}
+
+// ---- The headless backend's desktop ---------------------------------------------------------------
+
+TEST_F(EditorCore, TheHeadlessBackendAnswersTheDesktopOperationsWithoutADesktop)
+{
+  Add(new RecordingControl(&plug, IRECT(10, 10, 20, 20)));
+  Attach();
+  EXPECT_EQ(gui->ShowMessageBox("Overwrite?", "Presets", 1), 0);  // no box was shown
+  EXPECT_EQ(gui->MessageBoxes(), std::vector<std::string>{"Presets: Overwrite?"});
+  EXPECT_FALSE(gui->OpenURL("https://example.org"));
+  EXPECT_FALSE(gui->OpenURL(""));
+  EXPECT_EQ(gui->RequestedURLs(), std::vector<std::string>{"https://example.org"});
+  IColor c = COLOR_RED;
+  EXPECT_FALSE(gui->PromptForColor(&c, "Colour"));
+  EXPECT_EQ(c, COLOR_RED);
+  std::string s = "stale";
+  EXPECT_FALSE(gui->GetTextFromClipboard(&s));
+  EXPECT_EQ(s, "");
+  gui->SetClipboardText("0.25");
+  EXPECT_TRUE(gui->GetTextFromClipboard(&s));
+  EXPECT_EQ(s, "0.25");
+  std::string file = "stale", dir = "/tmp/";
+  gui->PromptForFile(&file, kFileSave, &dir, "fxp");
+  EXPECT_EQ(file, "");  // nothing chosen
+  EXPECT_EQ(dir, "/tmp/");
+
+  std::string host, plugin, desktop, support, sandbox;
+  gui->HostPath(&host);
+  gui->PluginPath(&plugin);
+  gui->DesktopPath(&desktop);
+  gui->AppSupportPath(&support);
+  gui->SandboxSafeAppSupportPath(&sandbox);
+  for (const std::string* p : {&host, &plugin, &desktop, &support})
+  {
+    ASSERT_FALSE(p->empty());
+    EXPECT_EQ(p->front(), '/');
+    EXPECT_EQ(p->back(), '/');
+  }
+  EXPECT_EQ(sandbox, support);
+  EXPECT_EQ(host, plugin);  // the editor's code is linked into this program
+
+  gui->HideMouseCursor();
+  EXPECT_TRUE(gui->MouseCursorHidden());
+  gui->ShowMouseCursor();
+  EXPECT_FALSE(gui->MouseCursorHidden());
+  gui->AttachSubWindow(this);
+  gui->RemoveSubWindow();
+
+  // The published surface saves as a PNG of the editor's size.
+  ASSERT_TRUE(gui->Tick());
+  const std::string path = std::string(QV_GRAPHICS_OUT_DIR) + "/headless_surface.png";
+  ASSERT_TRUE(gui->SavePresentedPNG(path.c_str()));
+  std::unique_ptr<RAS_IBitmap> back(RAS_LoadPNG(path.c_str(), nullptr));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->getWidth(), 200);
+  EXPECT_EQ(back->getHeight(), 150);
+  EXPECT_EQ(IColor::FromPixel(RAS_GetPixel(back.get(), 15, 15)), COLOR_RED);
+  EXPECT_EQ(IColor::FromPixel(RAS_GetPixel(back.get(), 5, 5)), COLOR_BLACK);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "framework/graphics/IKnobControls.h"
 #include "framework/graphics/ISwitchControls.h"
 #include "framework/graphics/platform/IGraphicsHeadless.h"
+#include "framework/raster/RAS_Draw.h"
 #include "framework/vst2/IEffectVST.h"
 #include "tests/graphics/TestBitmaps.h"
 
@@ -228,16 +229,26 @@ TEST(EditorThreads, AutomationGesturesIdleAndDrawingRunTogether)
           }
         }
       });
+  // A reader of the published surface sees whole publications only: the
+  // frame count never goes back, and a spot where only the background is
+  // drawn always shows the background.
+  const IBitmap bg = gui->LoadIBitmap(kBackground.id, kBackground.name);
+  const IColor ground = IColor::FromPixel(RAS_GetPixel(bg.mData, 295, 195));
   std::thread reader(
       [&]
       {
-        int seen = 0;
+        int last = 0;
         while (!uiDone)
         {
-          seen += gui->PresentedPoint(30, 30).A;
-          seen += gui->PresentedFrames();
+          const int frames = gui->PresentedFrames();
+          EXPECT_GE(frames, last);
+          last = frames;
+          const IColor c = gui->PresentedPoint(295, 195);
+          if (frames > 0)
+          {
+            EXPECT_EQ(c, ground);
+          }
         }
-        EXPECT_GE(seen, 0);
       });
   audio.join();
   ui.join();
