@@ -27,10 +27,10 @@ IRECT IFaderControl::GetHandleRECT(double value) const
 {
   if (mDirection == kVertical)
   {
-    const int offset = (int)((double)(mLen - mHandleHeadroom) * (1.0 - value));
+    const int offset = TruncToInt((double)(mLen - mHandleHeadroom) * (1.0 - value));
     return IRECT(mRECT.L, mRECT.T + offset, mRECT.L + mBitmap.W, mRECT.T + offset + mBitmap.H);
   }
-  const int offset = (int)(value * (double)(mLen - mHandleHeadroom));
+  const int offset = TruncToInt(value * (double)(mLen - mHandleHeadroom));
   return IRECT(mRECT.L + offset, mRECT.T, mRECT.L + offset + mBitmap.W, mRECT.T + mBitmap.H);
 }
 

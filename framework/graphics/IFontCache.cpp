@@ -64,7 +64,7 @@ RAS_Font* FontStorage::CacheFont(IText* pTxt)
   if (lineHeight > 0 && lineHeight != requested)
   {
     const double num = pTxt->mSize < 2 ? 4.0 : (double)requested * requested;
-    std::unique_ptr<RAS_Font> second(MakeFont(*pTxt, (int)(num / lineHeight + 0.5)));
+    std::unique_ptr<RAS_Font> second(MakeFont(*pTxt, TruncToInt(num / lineHeight + 0.5)));
     if (second) font = std::move(second);
   }
 

@@ -22,10 +22,7 @@ const double kPi = 3.14159265358979323846;
 
 int Trunc(float v)
 {
-  // Coordinates far outside any surface stay far outside after the conversion.
-  if (!(v > -1e9f)) return -1000000000;
-  if (v > 1e9f) return 1000000000;
-  return (int)v;
+  return TruncToInt(v);
 }
 
 }  // namespace
@@ -75,9 +72,9 @@ bool IGraphics::DrawBitmap(IBitmap* pBitmap, IRECT* pDest, int state, const ICha
   if (pBitmap->N > 1 && state > 1)
   {
     if (pBitmap->mFramesAreHorizontal)
-      srcX = (int)((double)(state - 1) * pBitmap->W / pBitmap->N + 0.5);
+      srcX = TruncToInt((double)(state - 1) * pBitmap->W / pBitmap->N + 0.5);
     else
-      srcY = (int)((double)(state - 1) * pBitmap->H / pBitmap->N + 0.5);
+      srcY = TruncToInt((double)(state - 1) * pBitmap->H / pBitmap->N + 0.5);
   }
   return DrawBitmap(pBitmap, pDest, srcX, srcY, pBlend);
 }
@@ -269,14 +266,14 @@ bool IGraphics::DrawVerticalLine(const IColor* pColor, IRECT* pR, float x)
 {
   if (!pR) return true;
   x = std::max(0.0f, std::min(1.0f, x));
-  return DrawVerticalLine(pColor, pR->L + (int)((float)pR->W() * x), pR->T, pR->B);
+  return DrawVerticalLine(pColor, pR->L + TruncToInt((float)pR->W() * x), pR->T, pR->B);
 }
 
 bool IGraphics::DrawHorizontalLine(const IColor* pColor, IRECT* pR, float y)
 {
   if (!pR) return true;
   y = std::max(0.0f, std::min(1.0f, y));
-  return DrawHorizontalLine(pColor, pR->B - (int)((float)pR->H() * y), pR->L, pR->R);
+  return DrawHorizontalLine(pColor, pR->B - TruncToInt((float)pR->H() * y), pR->L, pR->R);
 }
 
 bool IGraphics::DrawRect(const IColor* pColor, IRECT* pR)

@@ -11,6 +11,17 @@ class RAS_IBitmap;
 class RAS_Font;
 struct IBitmap;
 
+// A pixel coordinate from a computed value: truncated toward zero, held to
+// +-1e9 (far outside any surface, so it still draws nothing) and 0 for a value
+// that is no number, so no conversion can overflow.
+inline int TruncToInt(double v)
+{
+  if (!(v == v)) return 0;
+  if (v > 1e9) return 1000000000;
+  if (v < -1e9) return -1000000000;
+  return (int)v;
+}
+
 // A rectangle in editor pixels, origin at the top-left, y growing downwards;
 // R and B are exclusive. All four zero is "empty" (a zero-area rectangle
 // elsewhere is not).

@@ -146,14 +146,14 @@ void DrawBitmapedText(IGraphics* pGraphics, IBitmap* pGlyphs, IRECT* pR, IText* 
   const int align = pText ? pText->mAlign : IText::kAlignCenter;
   int startX = pR->L;
   if (align == IText::kAlignFar)
-    startX = (int)(pR->R - tw);
+    startX = TruncToInt((double)(pR->R - tw));
   else if (align != IText::kAlignNear)
-    startX = (int)(pR->L + (pR->R - (tw + pR->L)) / 2);
+    startX = TruncToInt((double)(pR->L + (pR->R - (tw + pR->L)) / 2));
 
   const int width = pR->W();
   int charsPerLine = width / charWidth, nLines = 1;
   if (multiline && tw <= width) charsPerLine = len;
-  if (multiline && tw > width && width > 0) nLines = (int)(tw / width + 1);
+  if (multiline && tw > width && width > 0) nLines = TruncToInt((double)(tw / width + 1));
   if (charsPerLine < 1) return;
 
   int i = 0;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "framework/graphics/IBitmapControl.h"
@@ -489,6 +490,37 @@ TEST_F(Controls, AValueDisplayFollowsTheKnobThroughThePlugIn)
   // The plug-in rounded the value to its step; the display shows what it holds.
   EXPECT_EQ(*display->GetStringPtr(), std::to_string((int)plug.GetParam(kSteps)->Value()) + " ");
   EXPECT_EQ(plug.GetParam(kSteps)->Value(), 5.0);
+}
+
+// Values from the plug-in are stored as they come; whatever they are, every
+// control draws without a conversion overflowing (the sanitizer build checks).
+TEST_F(Controls, AbsurdValuesFromThePlugInDrawSafely)
+{
+  IBitmap knob = Load(kKnob30), sw = Load(kSwitch2), radio = Load(kRadio2), handle = Load(kFaderHandle),
+          rot = Load(kRotater), base = Load(kMaskBase), mask = Load(kMaskMask), top = Load(kMaskTop);
+  const IColor white = COLOR_WHITE;
+  IRECT lineR(0, 0, 40, 40), radioR(50, 0, 64, 60), capR(100, 100, 200, 120);
+  IText txt;
+  Add(new IKnobMultiControl(&plug, 0, 0, -1, &knob));
+  Add(new IKnobLineControl(&plug, &lineR, -1, &white));
+  Add(new IKnobRotaterControl(&plug, 60, 60, -1, &rot));
+  Add(new IKnobRotatingMaskControl(&plug, 100, 60, -1, &base, &mask, &top));
+  Add(new ISwitchControl(&plug, 0, 100, -1, &sw));
+  Add(new IRadioButtonsControl(&plug, &radioR, -1, 3, &radio));
+  Add(new IFaderControl(&plug, 150, 0, 80, -1, &handle));
+  Add(new IFaderControl(&plug, 0, 130, 100, -1, &handle, kHorizontal, true));
+  Add(new ICaptionControl(&plug, &capR, kGain, &txt));
+  Attach();
+  const double values[] = {
+      1e300, -1e300, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), -2.5, 0.5};
+  for (double v : values)
+  {
+    for (int i = 0; i < gui->NControls(); ++i) gui->SetControlFromPlug(i, v);
+    gui->SetAllControlsDirty();
+    EXPECT_TRUE(gui->Tick()) << v;
+    gui->MouseDown(150, 130);  // a hit test on the fader's handle
+    gui->MouseUp(150, 130);
+  }
 }
 
 }  // namespace
