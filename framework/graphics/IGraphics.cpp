@@ -390,6 +390,18 @@ void IGraphics::SetStrictDrawing(bool strict)
   SetAllControlsDirty();
 }
 
+bool IGraphics::GetStrictDrawing()
+{
+  Scope s(this);
+  return mStrict;
+}
+
+void IGraphics::HandleMouseOver(bool canHandle)
+{
+  Scope s(this);
+  mHandleMouseOver = canHandle;
+}
+
 void IGraphics::OnGUIIdle()
 {
   Scope s(this);
@@ -486,6 +498,24 @@ bool IGraphics::RedrawTick(IRECT* pDrawn)
 }
 
 // ---- Mouse and keys -----------------------------------------------------------------------------
+
+int IGraphics::GetMouseCapture()
+{
+  Scope s(this);
+  return mMouseCapture;
+}
+
+int IGraphics::GetMouseOver()
+{
+  Scope s(this);
+  return mMouseOver;
+}
+
+int IGraphics::GetIdleTicks()
+{
+  Scope s(this);
+  return mIdleTicks;
+}
 
 void IGraphics::ReleaseMouseCapture()
 {

@@ -124,8 +124,8 @@ public:
   // The tool tip of the control under the pointer ("" when none).
   std::string GetTooltipAt(int x, int y);
   void SetStrictDrawing(bool strict);
-  bool GetStrictDrawing() { return mStrict; }
-  void HandleMouseOver(bool canHandle) { mHandleMouseOver = canHandle; }
+  bool GetStrictDrawing();
+  void HandleMouseOver(bool canHandle);
   void OnGUIIdle();
 
   // ---- Parameter binding -------------------------------------------------------------
@@ -183,9 +183,9 @@ public:
   // New size: every control goes (the plug-in attaches them again in its
   // ResizeGraphics), the surfaces are made anew.
   void Resize(int w, int h);
-  int GetMouseCapture() { return mMouseCapture; }
-  int GetMouseOver() { return mMouseOver; }
-  int GetIdleTicks() { return mIdleTicks; }
+  int GetMouseCapture();
+  int GetMouseOver();
+  int GetIdleTicks();
 
   // ---- Drawing, for the controls' Draw (runs under the editor's lock) ---------------------
   // state counts from 1; 1 or less draws the first frame.
@@ -254,7 +254,11 @@ public:
   // - loads bitmaps in OSLoadBitmap (LoadPNGResource does it from the module's
   //   compiled-in resources);
   // - shows menus and typed-value fields (CreateIPopupMenu, CreateTextEntry;
-  //   ITextEntryFilter holds the accepted characters of a field);
+  //   ITextEntryFilter holds the accepted characters of a field). They are
+  //   asked for from inside an event, with the editor's lock held: a modal menu
+  //   that runs an event loop of its own runs it on that same thread (the lock
+  //   is recursive), and a field hands its text back through
+  //   SetFromStringAfterPrompt or the control's TextFromTextEntry later;
   // - answers the desktop operations (message box, URL, file and colour
   //   prompts, clipboard, paths), sensibly also without a desktop.
   virtual void* GetWindow() = 0;

@@ -105,19 +105,19 @@ constexpr int kMaxFontNameLen = 32;  // IText's face name, terminator included
 // The text style of a control (and of its typed-value field).
 struct IText
 {
-  enum EStyle
+  enum EStyle : int
   {
     kStyleNormal = 0,
     kStyleBold = 1,
     kStyleItalic = 2
   };
-  enum EAlign
+  enum EAlign : int
   {
     kAlignNear = 0,
     kAlignCenter = 1,
     kAlignFar = 2
   };
-  enum EQuality
+  enum EQuality : int
   {
     kQualityDefault = 0,
     kQualityNonAntiAliased = 1,
@@ -188,10 +188,11 @@ inline IRECT::IRECT(int x, int y, const IBitmap* pBitmap) : L(x), T(y), R(x), B(
 }
 
 // How a drawing operation combines with the surface. A null blend pointer means
-// method none with weight 1.
+// method none with weight 1. The method is an int: any value other than the
+// four draws as method none.
 struct IChannelBlend
 {
-  enum EBlendMethod
+  enum EBlendMethod : int
   {
     kBlendNone = 0,
     kBlendClobber = 1,

@@ -57,6 +57,12 @@ bool IGraphicsHeadless::Tick(IRECT* pDrawn)
   return RedrawTick(pDrawn);
 }
 
+int IGraphicsHeadless::Ticks()
+{
+  Scope s(this);
+  return mTicks;
+}
+
 // ---- The published surface -----------------------------------------------------------------------
 
 bool IGraphicsHeadless::DrawScreen(IRECT* pR)

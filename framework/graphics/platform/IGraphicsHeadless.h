@@ -78,7 +78,7 @@ public:
   // One timer tick: the redraw cycle, only while the window is open. True when
   // something was drawn (*pDrawn receives the region).
   bool Tick(IRECT* pDrawn = nullptr);
-  int Ticks() const { return mTicks; }
+  int Ticks();
 
   // ---- The published surface ----------------------------------------------------------
   bool DrawScreen(IRECT* pR) override;
@@ -115,6 +115,8 @@ public:
   bool KeyDown(int key);
 
   // ---- Pop-up menus ----------------------------------------------------------------------
+  // (The scripting and the records below belong to the thread that drives the
+  // editor; they are read and set there.)
   IPopupMenu* CreateIPopupMenu(IPopupMenu* pMenu, IRECT* pAreaRect) override;
   void SetMenuResponder(MenuResponder responder) { mMenuResponder = std::move(responder); }
   // Answers for the next menus without a responder, in order: the entry to
