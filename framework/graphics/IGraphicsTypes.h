@@ -156,8 +156,11 @@ struct IText
   // A bounded copy; the cached font belongs to the previous face, so it goes.
   void SetFont(const char* font)
   {
-    std::strncpy(mFont, font ? font : "", kMaxFontNameLen - 1);
-    mFont[kMaxFontNameLen - 1] = '\0';
+    const char* f = font ? font : "";
+    size_t n = 0;
+    while (n < kMaxFontNameLen - 1 && f[n]) ++n;
+    std::memcpy(mFont, f, n);
+    mFont[n] = '\0';
     mCached = nullptr;
   }
 };
