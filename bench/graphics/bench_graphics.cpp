@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "framework/graphics/IBitmapControl.h"
@@ -22,8 +23,15 @@ using namespace gfxtest;
 
 constexpr double kTickBudgetSeconds = 1.0 / 25.0;
 
-// 664 x 472 like the plug-in's editor: a background, 24 knobs, 16 switches
-// and 16 lights.
+// How many of the n runs since t0 fit into one tick.
+double PerTick(std::chrono::steady_clock::time_point t0, double n)
+{
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return seconds > 0.0 ? kTickBudgetSeconds * n / seconds : 0.0;
+}
+
+// 664 x 472 like the plug-in's editor: a background picture, 24 knobs, 16
+// switches and 16 lights.
 struct BenchEditor
 {
   GraphicsTestPlug plug;
@@ -34,8 +42,10 @@ struct BenchEditor
     IBitmap knob = gui->LoadIBitmap(kKnob30.id, kKnob30.name, kKnob30.frames);
     IBitmap sw = gui->LoadIBitmap(kSwitch2.id, kSwitch2.name, kSwitch2.frames);
     IBitmap led = gui->LoadIBitmap(kLed2.id, kLed2.name, kLed2.frames);
-    const IColor ground(255, 40, 44, 60);
-    gui->AttachPanelBackground(&ground);
+    // A background picture of the editor's size, drawn as the background is.
+    IBitmap small = gui->LoadIBitmap(kBackground.id, kBackground.name);
+    IBitmap ground = gui->ScaleBitmap(&small, 664, 472);
+    gui->AttachControl(new IBitmapControl(&plug, 0, 0, -1, &ground, IChannelBlend::kBlendClobber));
     for (int i = 0; i < 24; ++i)
       gui->AttachControl(new IKnobMultiControl(&plug, 20 + (i % 8) * 78, 20 + (i / 8) * 90, i % kNumParams, &knob));
     for (int i = 0; i < 16; ++i) gui->AttachControl(new ISwitchControl(&plug, 20 + i * 38, 420, kOn, &sw));
@@ -52,13 +62,14 @@ void BM_WholeEditorRedraw(benchmark::State& state)
 {
   BenchEditor e;
   IRECT all(0, 0, 664, 472);
+  const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state)
   {
     e.gui->SetAllControlsDirty();
     benchmark::DoNotOptimize(e.gui->Draw(&all));
   }
-  state.counters["share_of_tick"] = benchmark::Counter((double)state.iterations() * kTickBudgetSeconds,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // How many such redraws fit in one tick of the timer.
+  state.counters["per_tick"] = PerTick(t0, (double)state.iterations());
 }
 BENCHMARK(BM_WholeEditorRedraw)->Unit(benchmark::kMicrosecond);
 
@@ -66,14 +77,14 @@ void BM_OneKnobMovedByTheHost(benchmark::State& state)
 {
   BenchEditor e;
   int i = 0;
+  const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state)
   {
     e.gui->SetParameterFromPlug(kLevel, (i++ % 100) / 100.0, true);
     e.gui->Tick();  // the change
     e.gui->Tick();  // and the second redraw it asks for
   }
-  state.counters["share_of_tick"] = benchmark::Counter((double)state.iterations() * 2.0 * kTickBudgetSeconds,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_tick"] = PerTick(t0, 2.0 * (double)state.iterations());
 }
 BENCHMARK(BM_OneKnobMovedByTheHost)->Unit(benchmark::kMicrosecond);
 
