@@ -212,7 +212,7 @@ TEST_F(QuorvelRender, ParametersByNameAndValue)
           "--param",
           "Step Seq 4=0",
           "--param",
-          "Amplitude Release=99",
+          "Amplitude Release=15",
           "--param-normalized",
           "Dry Wet=0.25",
           "--param-normalized",
@@ -229,7 +229,7 @@ TEST_F(QuorvelRender, ParametersByNameAndValue)
   EXPECT_EQ(param(39), 0.75f);
   EXPECT_EQ(param(22), 1.0f);
   EXPECT_EQ(param(23), 0.0f);
-  EXPECT_EQ(param(3), 1.0f);  // above the maximum: the maximum
+  EXPECT_EQ(param(3), 1.0f);  // the maximum
   EXPECT_EQ(param(41), 0.25f);
   EXPECT_EQ(param(9), 0.5f);
   EXPECT_EQ(param(13), static_cast<float>(std::sqrt(0.405411)));  // Tranceizer's own, untouched
@@ -300,20 +300,45 @@ TEST_F(QuorvelRender, InfoListsParametersAndPrograms)
     EXPECT_NE(r.out.find(s), std::string::npos) << s;
 }
 
-TEST_F(QuorvelRender, UnknownNamesAreErrors)
+// Names Quorvel does not have, and values outside a parameter's range: one
+// rule for all of them, an error that names the range, whether the plug-in
+// would have clamped the value or not.
+TEST_F(QuorvelRender, UnknownNamesAndOutOfRangeValuesAreErrors)
 {
-  for (const auto& args : std::vector<std::vector<std::string>>{{"--program", "chill"},
-                                                                {"--param", "Cutoff=0.4"},
-                                                                {"--param", "Filter Type=Band Pass"},
-                                                                {"--param", "Filter Cutoff=0..4"}})
+  const std::vector<std::pair<std::vector<std::string>, const char*>> cases = {
+      {{"--program", "Chilly"}, "unknown program 'Chilly'"},
+      {{"--param", "Cutoff=0.4"}, "unknown parameter 'Cutoff'"},
+      {{"--param", "Filter Type=Band Pass"}, "has no value 'Band Pass'"},
+      {{"--param", "Filter Cutoff=0..4"}, "has no value '0..4'"},
+      {{"--param", "Filter Cutoff=2"}, "value 2 is outside the range of 'Filter Cutoff' (0.010 to 0.990)"},
+      {{"--param", "Filter Cutoff=0.005"}, "outside the range of 'Filter Cutoff' (0.010 to 0.990)"},
+      {{"--param", "Amplitude Release=99"}, "outside the range of 'Amplitude Release' (0.001 to 15.000)"},
+      {{"--param", "Arp Speed=12"}, "outside the range of 'Arp Speed'"},
+      {{"--param", "Filter Type=3"}, "value 3 is outside the range of 'Filter Type' (0 to 2)"}};
+  for (const auto& c : cases)
   {
     std::vector<std::string> all = {"--plugin", plugin, "--output", dir.Path("x.wav"), "--bars", "1"};
-    all.insert(all.end(), args.begin(), args.end());
+    all.insert(all.end(), c.first.begin(), c.first.end());
     const qvtest::ToolResult r = qvtest::RunRender(all);
-    EXPECT_NE(r.exitCode, 0) << args[1];
-    EXPECT_NE(r.err.find("error:"), std::string::npos) << r.err;
+    EXPECT_NE(r.exitCode, 0) << c.first[1];
+    EXPECT_NE(r.err.find(c.second), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
     EXPECT_FALSE(qvtest::FileExists(dir.Path("x.wav")));
   }
+  // The ends themselves, as displayed, are inside.
+  Render({"--bars", "1", "--param", "Filter Cutoff=0.99", "--param", "Filter Cutoff=0.01"});
+}
+
+// Program names match without regard to case; the exact name wins.
+TEST_F(QuorvelRender, ProgramNamesInAnyCase)
+{
+  const AudioData in = qvtest::Noise(2, 20000);
+  const std::string inPath = Write(in, "in.wav");
+  const AudioData exact = Render({"--input", inPath, "--program", "Tranceizer"}, "a.wav");
+  const AudioData lower = Render({"--input", inPath, "--program", "tRANCEIZER"}, "b.wav");
+  const AudioData other = Render({"--input", inPath, "--program", "0"}, "c.wav");
+  EXPECT_EQ(lower.channels, exact.channels);
+  EXPECT_NE(other.channels, exact.channels);
 }
 
 }  // namespace

@@ -87,13 +87,14 @@ TEST_F(ThirdParty, DpfReverbRendersDeterministically)
   EXPECT_NE(r.err.find("cannot process 64-bit samples"), std::string::npos) << r.err;
 }
 
-// A synth sounds from the frame of its first note on, not before.
+// A synth sounds from the frame of its first note on, not before. Kars has
+// one output, and the file holds just that one channel.
 TEST_F(ThirdParty, DpfSynthPlaysTheNoteList)
 {
   RequirePlugin(kDpfSynth);
   std::ofstream(dir.Path("notes.txt")) << "1 60 100 1\n2 67 90 1.5\n";
   const AudioData out = Render(kDpfSynth, {"--midi", dir.Path("notes.txt"), "--bpm", "120"}, "k.wav");
-  ASSERT_EQ(out.NumChannels(), 2);
+  ASSERT_EQ(out.NumChannels(), 1);
   double before = 0, after = 0;
   for (long long f = 0; f < out.NumFrames(); ++f)
   {

@@ -33,12 +33,14 @@ struct AudioData
   long long NumFrames() const { return channels.empty() ? 0 : static_cast<long long>(channels[0].size()); }
 };
 
-// Reads the whole file. On failure returns false with a one-line reason in *error.
+// Reads the whole file (renders stream theirs: AudioSource.h). On failure,
+// including data that ends before its header's length, returns false with a
+// one-line reason in *error.
 bool ReadAudioFile(const std::string& path, AudioData* audio, std::string* error);
 
-// Writes audio in the container the extension names (.wav, .aif/.aiff, .flac;
-// anything else is WAV). Samples beyond full scale are clipped for the integer
-// formats only.
+// Writes audio in the container the extension names (.wav, .aiff, .flac, ...;
+// see OutputFormat.h; a name it cannot write is an error). Samples beyond full
+// scale are clipped for the integer formats only.
 bool WriteAudioFile(const std::string& path, const AudioData& audio, ESampleFormat format, std::string* error);
 
 }  // namespace qvrender

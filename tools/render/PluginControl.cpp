@@ -1,9 +1,13 @@
 #include "tools/render/PluginControl.h"
 
 #include <strings.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "tools/render/PluginHost.h"
@@ -68,6 +72,84 @@ Sample Probe(PluginHost& plugin, int index, float n)
   return s;
 }
 
+// The numbers a parameter can take, from what it displays; a side whose end
+// shows no number ("-inf", "off") is open.
+struct ValueRange
+{
+  bool hasLo = false, hasHi = false;
+  double lo = 0, hi = 0;
+  double tolerance = 0;  // half a step of the last digit the ends display
+  std::string text;
+  bool Excludes(double v) const { return (hasLo && v < lo - tolerance) || (hasHi && v > hi + tolerance); }
+};
+
+// Half a unit of the last decimal a display shows ("0.990" -> 0.0005).
+double DisplayTolerance(const std::string& text)
+{
+  const size_t dot = text.find('.');
+  int decimals = 0;
+  if (dot != std::string::npos)
+    for (size_t i = dot + 1; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) ++decimals;
+  return 0.5 * std::pow(10.0, -decimals);
+}
+
+std::string FormatNumber(double v)
+{
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+template <typename NumberOf>
+ValueRange StepRange(size_t steps, const NumberOf& numberOf)
+{
+  ValueRange r;
+  for (size_t i = 0; i < steps; ++i)
+  {
+    const double v = numberOf(static_cast<int>(i));
+    if (!r.hasLo || v < r.lo) r.lo = v;
+    if (!r.hasHi || v > r.hi) r.hi = v;
+    r.hasLo = r.hasHi = true;
+  }
+  r.tolerance = 1e-9 * std::max(1.0, std::max(std::fabs(r.lo), std::fabs(r.hi)));
+  r.text = FormatNumber(r.lo) + " to " + FormatNumber(r.hi);
+  return r;
+}
+
+ValueRange DisplayRange(const std::vector<Sample>& grid)
+{
+  ValueRange r;
+  const Sample& first = grid.front();
+  const Sample& last = grid.back();
+  double lo = INFINITY, hi = -INFINITY;
+  for (const Sample& s : grid)
+    if (!std::isnan(s.value))
+    {
+      lo = std::min(lo, s.value);
+      hi = std::max(hi, s.value);
+    }
+  // Each end bounds the side it lies on, when it displays a number.
+  for (const Sample* end : {&first, &last})
+  {
+    if (std::isnan(end->value)) continue;
+    if (end->value <= lo)
+    {
+      r.hasLo = true;
+      r.lo = end->value;
+      r.tolerance = std::max(r.tolerance, DisplayTolerance(end->text));
+    }
+    if (end->value >= hi)
+    {
+      r.hasHi = true;
+      r.hi = end->value;
+      r.tolerance = std::max(r.tolerance, DisplayTolerance(end->text));
+    }
+  }
+  const bool falling = !std::isnan(first.value) && !std::isnan(last.value) && first.value > last.value;
+  r.text = falling ? last.text + " to " + first.text : first.text + " to " + last.text;
+  return r;
+}
+
 }  // namespace
 
 int FindParameter(PluginHost& plugin, const std::string& nameOrIndex)
@@ -98,22 +180,33 @@ bool SelectProgram(PluginHost& plugin, const std::string& programText, std::stri
     plugin.SetProgram(static_cast<int>(i));
     return true;
   }
+  // The exact name first; then the name in any case ("chill" for "Chill").
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) names.push_back(plugin.ProgramNameIndexed(i));
   for (int i = 0; i < count; ++i)
-  {
-    if (plugin.ProgramNameIndexed(i) == programText)
+    if (names[i] == programText)
     {
       plugin.SetProgram(i);
       return true;
     }
-  }
+  for (int i = 0; i < count; ++i)
+    if (!names[i].empty() && strcasecmp(names[i].c_str(), programText.c_str()) == 0)
+    {
+      plugin.SetProgram(i);
+      return true;
+    }
   // Plug-ins that only name their current program: visit each one.
   const int current = plugin.CurrentProgram();
+  int caseless = -1;
   for (int i = 0; i < count; ++i)
   {
     plugin.SetProgram(i);
-    if (plugin.CurrentProgramName() == programText) return true;
+    const std::string name = plugin.CurrentProgramName();
+    if (name == programText) return true;
+    if (caseless < 0 && !name.empty() && strcasecmp(name.c_str(), programText.c_str()) == 0) caseless = i;
   }
-  plugin.SetProgram(current);
+  plugin.SetProgram(caseless >= 0 ? caseless : current);
+  if (caseless >= 0) return true;
   *error = "unknown program '" + programText + "' (see the names with: quorvel-render info)";
   return false;
 }
@@ -134,24 +227,16 @@ bool SetParameterByValue(PluginHost& plugin, int index, const std::string& value
 {
   const std::string name = plugin.ParamName(index);
   const float original = plugin.GetParameter(index);
-  double number = 0;
-  if (plugin.String2Parameter(index, valueText))
-  {
-    // A number the plug-in converted is taken as is. A word is only trusted
-    // when the plug-in now displays it: some plug-ins read any text as a
-    // number (and a typo as 0).
-    if (ParseWholeNumber(valueText, &number)) return true;
-    if (strcasecmp(Trim(plugin.ParamDisplay(index)).c_str(), Trim(valueText).c_str()) == 0) return true;
-    plugin.SetParameter(index, original);
-  }
 
-  // The plug-in cannot convert the text itself: walk its normalised range and
-  // read what it displays. Stepped parameters (switches, lists, integers) show
-  // a few distinct texts; continuous ones show numbers that grow or shrink with n.
+  // Walk the normalised range and read what the plug-in displays: the texts
+  // it shows, and the range of its numbers. Stepped parameters (switches,
+  // lists, integers) show a few distinct texts; continuous ones show numbers
+  // that grow or shrink with n.
   constexpr int kGrid = 512;
   std::vector<Sample> grid;
   grid.reserve(kGrid + 1);
   for (int k = 0; k <= kGrid; ++k) grid.push_back(Probe(plugin, index, static_cast<float>(k) / kGrid));
+  plugin.SetParameter(index, original);
 
   // Runs of equal text: one per step of a stepped parameter.
   struct Run
@@ -168,9 +253,44 @@ bool SetParameterByValue(PluginHost& plugin, int index, const std::string& value
     else
       runs.back().last = k;
   }
+  const bool stepped = runs.size() <= 64;
+  // Number the steps; texts without a number ("off", a list entry's name)
+  // take theirs from a numbered neighbour, or count from 0 when none has one.
+  int anchor = -1;
+  for (int i = 0; i < static_cast<int>(runs.size()) && anchor < 0; ++i)
+    if (!std::isnan(runs[i].value)) anchor = i;
+  auto stepNumber = [&](int i)
+  {
+    const double v = runs[i].value;
+    return !std::isnan(v) ? v : (anchor >= 0 ? runs[anchor].value + (i - anchor) : i);
+  };
 
   double target = NAN;
   const bool numeric = ParseWholeNumber(valueText, &target);
+  if (numeric)
+  {
+    // One rule for every plug-in: a number outside the range the parameter
+    // displays is an error, whether or not the plug-in would clamp it.
+    const ValueRange range = stepped ? StepRange(runs.size(), stepNumber) : DisplayRange(grid);
+    if (range.Excludes(target))
+    {
+      *error = "value " + valueText + " is outside the range of '" + name + "' (" + range.text + ")";
+      return false;
+    }
+  }
+
+  double number = 0;
+  if (plugin.String2Parameter(index, valueText))
+  {
+    // A number the plug-in converted is taken as is. A word is only trusted
+    // when the plug-in now displays it: some plug-ins read any text as a
+    // number (and a typo as 0).
+    if (ParseWholeNumber(valueText, &number)) return true;
+    if (strcasecmp(Trim(plugin.ParamDisplay(index)).c_str(), Trim(valueText).c_str()) == 0) return true;
+    plugin.SetParameter(index, original);
+  }
+
+  // The plug-in cannot convert the text itself: the value is found from the displays.
   auto setMiddleOf = [&](const Run& r) { plugin.SetParameter(index, (grid[r.first].n + grid[r.last].n) * 0.5f); };
 
   // A text the plug-in displays is taken as it is ("on", "Low Pass").
@@ -187,28 +307,14 @@ bool SetParameterByValue(PluginHost& plugin, int index, const std::string& value
     return false;
   }
 
-  const bool stepped = runs.size() <= 64;
   if (stepped)
   {
-    // Number the steps; texts without a number ("off", a list entry's name)
-    // take theirs from a numbered neighbour, or count from 0 when none has one.
-    int anchor = -1;
     for (int i = 0; i < static_cast<int>(runs.size()); ++i)
-      if (!std::isnan(runs[i].value))
-      {
-        anchor = i;
-        break;
-      }
-    for (int i = 0; i < static_cast<int>(runs.size()); ++i)
-    {
-      double v = runs[i].value;
-      if (std::isnan(v)) v = anchor >= 0 ? runs[anchor].value + (i - anchor) : i;
-      if (std::fabs(v - target) < 1e-9 * std::max(1.0, std::fabs(target)))
+      if (std::fabs(stepNumber(i) - target) < 1e-9 * std::max(1.0, std::fabs(target)))
       {
         setMiddleOf(runs[i]);
         return true;
       }
-    }
   }
 
   // Continuous: find two neighbouring grid points whose numbers enclose the
@@ -236,8 +342,9 @@ bool SetParameterByValue(PluginHost& plugin, int index, const std::string& value
     plugin.SetParameter(index, std::fabs(vlo - target) <= std::fabs(vhi - target) ? lo : hi);
     return true;
   }
-  *error = "value " + valueText + " is outside the range of '" + name + "' (" + grid.front().text + " to " +
-           grid.back().text + ")";
+  // Within the displayed ends but between numbers the plug-in never shows
+  // (a gap in its scale, or displays without numbers around it).
+  *error = "'" + name + "' shows no value near " + valueText + " (" + DisplayRange(grid).text + ")";
   // Leave the parameter where it was found rather than at the end of the walk.
   plugin.SetParameter(index, original);
   return false;

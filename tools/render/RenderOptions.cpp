@@ -32,6 +32,21 @@ bool ToInt(const std::string& s, long lo, long hi, int* v)
   return true;
 }
 
+// The short forms of the common options.
+std::string LongForm(const std::string& arg)
+{
+  static const char* const kShort[][2] = {
+      {"-i", "--input"}, {"-o", "--output"}, {"-p", "--plugin"}, {"-n", "--no-overwrite"}, {"-q", "--quiet"}};
+  for (const auto& s : kShort)
+    if (arg == s[0]) return s[1];
+  return arg;
+}
+
+bool IsShortForm(const char* arg)
+{
+  return LongForm(arg) != arg;
+}
+
 bool SplitSetting(const std::string& s, ParamSetting* p)
 {
   const size_t eq = s.rfind('=');
@@ -45,19 +60,29 @@ bool SplitSetting(const std::string& s, ParamSetting* p)
 
 const char* RenderUsage()
 {
-  return "usage: quorvel-render [--plugin PATH] [--input FILE] --output FILE [options]\n"
-         "       quorvel-render info [--plugin PATH] [--json]\n"
+  return "usage: quorvel-render [-p PLUGIN] [-i FILE] -o FILE [options]\n"
+         "       quorvel-render info [-p PLUGIN] [--json]\n"
          "\n"
          "Runs a VST 2 plug-in over an audio file offline. Without --plugin it uses the\n"
          "Quorvel.so built beside this program (../vst/) or installed in ~/.vst; without\n"
-         "--input it renders a built-in stereo chord (8 bars at 128 BPM).\n"
+         "--input it renders a built-in stereo chord (8 bars at 128 BPM), or with --midi\n"
+         "until the last note ends. Every output is written to a temporary file and moved\n"
+         "into place when complete: an error or Ctrl-C leaves the old file as it was.\n"
          "\n"
+         "plug-in:\n"
+         "  -p, --plugin PATH|NAME  a plug-in file, or the file or effect name of one found in\n"
+         "                          $VST_PATH, $LXVST_PATH, ~/.vst, /usr/local/lib/vst, /usr/lib/vst\n"
+         "  --no-latency-compensation  keep the plug-in's reported delay in the output\n"
          "audio:\n"
-         "  --input FILE            WAV, AIFF, FLAC (anything libsndfile reads), mono or stereo\n"
-         "  --output FILE           .wav, .aif/.aiff or .flac\n"
+         "  -i, --input FILE        WAV, AIFF, FLAC, Ogg, MP3 (what libsndfile reads), mono or stereo\n"
+         "  -o, --output FILE       format from the extension: .wav, .aiff, .flac, .ogg, .opus,\n"
+         "                          .mp3, .w64, .caf; '-' writes a WAV stream to standard output\n"
+         "  -n, --no-overwrite      refuse to replace an existing output (otherwise it is replaced\n"
+         "                          as a whole, once the new one is complete)\n"
          "  --format 16|24|32|float output samples (default: as the input; float for the built-in)\n"
          "  --sample-rate HZ        sample rate of the built-in chord (default 44100)\n"
-         "  --bars N                length of the built-in chord in bars (default 8)\n"
+         "  --bars N                length of the built-in chord in bars (default 8; with --midi\n"
+         "                          and no --input: until the last note ends)\n"
          "  --tail SECONDS          render this much silence after the input\n"
          "  --block N               frames per process call (default 512)\n"
          "  --double                process 64-bit samples\n"
@@ -84,7 +109,11 @@ const char* RenderUsage()
          "                          notes from the start of the render\n"
          "output extras:\n"
          "  --plot FILE.png         draw input and output waveforms with bar and step lines\n"
-         "  --quiet                 no progress bar\n"
+         "messages:\n"
+         "  -q, --quiet             errors only (no progress, notes or warnings)\n"
+         "  --verbose               also the host's conversation: programs, parameters, latency,\n"
+         "                          channel mapping\n"
+         "  --version, --help\n"
          "info:\n"
          "  --json                  print as JSON instead of aligned text\n";
 }
@@ -100,10 +129,15 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions* o, std
   }
   for (; i < argc; ++i)
   {
-    std::string arg = argv[i];
+    std::string arg = LongForm(argv[i]);
     if (arg == "-h" || arg == "--help" || arg == "help")
     {
       o->command = RenderOptions::ECommand::kHelp;
+      return true;
+    }
+    if (arg == "--version")
+    {
+      o->command = RenderOptions::ECommand::kVersion;
       return true;
     }
     if (arg.size() < 3 || arg.compare(0, 2, "--") != 0)
@@ -130,6 +164,8 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions* o, std
     bool isFlag = false, isValued = false;
     for (const char* f : kFlags) isFlag = isFlag || arg == f;
     for (const char* f : kValued) isValued = isValued || arg == f;
+    static const char* const kMoreFlags[] = {"--no-overwrite", "--verbose", "--no-latency-compensation"};
+    for (const char* f : kMoreFlags) isFlag = isFlag || arg == f;
     if (!isFlag && !isValued)
     {
       *error = "unknown option '" + arg + "' (see --help)";
@@ -148,7 +184,8 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions* o, std
       // "--output --quiet" is a forgotten value, not a file named "--quiet";
       // such a name can still be given as --output=--quiet. Negative numbers
       // ("-5") have a single dash and pass.
-      const bool nextIsOption = i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) == 0 && argv[i + 1][2] != '\0';
+      const bool nextIsOption = i + 1 < argc && ((std::strncmp(argv[i + 1], "--", 2) == 0 && argv[i + 1][2] != '\0') ||
+                                                 IsShortForm(argv[i + 1]));
       if (i + 1 >= argc || nextIsOption)
       {
         *error = "option " + arg + " needs a value";
@@ -162,7 +199,7 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions* o, std
       return false;
     };
     const bool info = o->command == RenderOptions::ECommand::kInfo;
-    if (info && arg != "--plugin" && arg != "--json")
+    if (info && arg != "--plugin" && arg != "--json" && arg != "--verbose")
     {
       *error = "option " + arg + " does not apply to 'info'";
       return false;
@@ -192,6 +229,7 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions* o, std
     else if (arg == "--bars")
     {
       if (!ToInt(value, 1, 10000, &o->bars)) return bad("1 to 10000");
+      o->hasBars = true;
     }
     else if (arg == "--tail")
     {
@@ -264,6 +302,12 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions* o, std
       o->json = true;
     else if (arg == "--quiet")
       o->quiet = true;
+    else if (arg == "--verbose")
+      o->verbose = true;
+    else if (arg == "--no-overwrite")
+      o->noOverwrite = true;
+    else if (arg == "--no-latency-compensation")
+      o->compensateLatency = false;
     else
     {
       *error = "unknown option '" + arg + "' (see --help)";
@@ -287,6 +331,11 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions* o, std
       *error = "give either --start-bar or --start-ppq, not both";
       return false;
     }
+  }
+  if (o->quiet && o->verbose)
+  {
+    *error = "give either --quiet or --verbose, not both";
+    return false;
   }
   return true;
 }

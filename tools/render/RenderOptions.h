@@ -1,9 +1,9 @@
 #pragma once
 // The renderer's command line: two forms,
-//   quorvel-render [--plugin PATH] [--input FILE] --output FILE [options]
-//   quorvel-render info [--plugin PATH] [--json]
+//   quorvel-render [--plugin PATH|NAME] [--input FILE] --output FILE [options]
+//   quorvel-render info [--plugin PATH|NAME] [--json]
 // parsed into one record. Options take their value as the next argument or
-// after '=' (--bpm=140).
+// after '=' (--bpm=140); the common ones have short forms (-i, -o, -p, -n, -q).
 
 #include <string>
 #include <vector>
@@ -26,17 +26,19 @@ struct RenderOptions
   {
     kRender,
     kInfo,
-    kHelp
+    kHelp,
+    kVersion
   };
   ECommand command = ECommand::kRender;
 
-  std::string plugin;  // empty: Quorvel.so beside the program or in ~/.vst
-  std::string input;   // empty: the built-in chord
-  std::string output;
+  std::string plugin;  // a path, or a name to look for; empty: Quorvel.so beside the program or in ~/.vst
+  std::string input;   // empty: the built-in chord (or, with --midi, until the last note ends)
+  std::string output;  // "-": a WAV stream on standard output
   bool hasFormat = false;
   ESampleFormat format = ESampleFormat::kFloat32;
   double sampleRate = 44100.0;  // of the built-in signal
   int bars = 8;                 // of the built-in signal
+  bool hasBars = false;
 
   bool hasTempo = false;
   double tempo = 120.0;
@@ -59,7 +61,10 @@ struct RenderOptions
   double tailSeconds = 0.0;
   std::string plot;
   bool json = false;
-  bool quiet = false;  // no progress bar
+  bool quiet = false;    // errors only
+  bool verbose = false;  // the host's conversation with the plug-in as well
+  bool noOverwrite = false;
+  bool compensateLatency = true;
 };
 
 // false with a one-line reason for an unknown option, a missing or bad value,

@@ -11,143 +11,205 @@ namespace qvrender
 namespace
 {
 
-// Host-side buffers in the precision the plug-in processes.
-template <typename T>
-struct BlockBuffers
+// A latency beyond this (about six minutes at 44.1 kHz) is a broken answer,
+// not a delay to wait for.
+constexpr int kMaxLatency = 1 << 24;
+
+int SaneLatency(int reported)
 {
-  std::vector<std::vector<T>> data;
-  std::vector<T*> ptrs;
-  void Resize(int channels, int frames)
+  return (reported < 0 || reported > kMaxLatency) ? 0 : reported;
+}
+
+// Host-side buffers of one instance in the precision it processes. Arrays of
+// at least two channels: some plug-ins touch a second channel whatever they
+// report, and a spare buffer costs nothing.
+template <typename T>
+struct InstanceBuffers
+{
+  std::vector<std::vector<T>> in, out;
+  std::vector<T*> inPtrs, outPtrs;
+  bool replacing = true;
+  void Resize(int inputs, int outputs, int frames)
   {
-    data.assign(static_cast<size_t>(channels), std::vector<T>(static_cast<size_t>(frames), T(0)));
-    ptrs.clear();
-    for (auto& c : data) ptrs.push_back(c.data());
+    in.assign(static_cast<size_t>(std::max(inputs, 2)), std::vector<T>(static_cast<size_t>(frames), T(0)));
+    out.assign(static_cast<size_t>(std::max(outputs, 2)), std::vector<T>(static_cast<size_t>(frames), T(0)));
+    inPtrs.clear();
+    outPtrs.clear();
+    for (auto& c : in) inPtrs.push_back(c.data());
+    for (auto& c : out) outPtrs.push_back(c.data());
   }
 };
 
 template <typename T>
-bool RunBlocks(PluginHost& plugin, Transport& transport, const AudioData& input,
-               const std::vector<TimedMidiEvent>& midi, const RenderSettings& settings, AudioData* output,
-               RenderStats* stats, const ProgressFn& progress)
+void Process(AEffect* fx, InstanceBuffers<T>& b, int n)
 {
-  AEffect* fx = plugin.Effect();
-  const int fileCh = input.NumChannels();
-  const int block = settings.blockSize;
-  const int nIn = plugin.NumInputs();
-  const int nOut = plugin.NumOutputs();
-  // Arrays of at least two entries: some plug-ins read a second channel
-  // whatever they report, and a spare buffer costs nothing.
-  BlockBuffers<T> in, out;
-  in.Resize(std::max(nIn, 2), block);
-  out.Resize(std::max(nOut, 2), block);
-
-  // Mono files run the plug-in mono when it says it can; otherwise the one
-  // channel feeds both of its first inputs, as a host's mono track would.
-  const bool mono = fileCh == 1;
-  const bool monoConfig = mono && plugin.HasFlag(effFlagsCanMono);
-  if (monoConfig) plugin.SetMonoArrangement();
-  auto sourceOf = [&](int pluginInput) -> int {  // file channel, or -1 for silence
-    if (pluginInput >= 2) return -1;
-    if (mono) return (pluginInput == 0 || !monoConfig) ? 0 : -1;
-    return pluginInput;
-  };
-
-  const long long inFrames = input.NumFrames();
-  const long long total = inFrames + settings.tailFrames;
-  AudioData result;
-  result.sampleRate = input.sampleRate;
-  result.format = input.format;
-  result.channels.assign(static_cast<size_t>(fileCh), std::vector<double>(static_cast<size_t>(total), 0.0));
-
-  // The replacing call when the plug-in offers it; the old accumulating one
-  // (onto the zeroed outputs) only for plug-ins that have nothing else.
-  const bool replacing = fx->processReplacing && (plugin.HasFlag(effFlagsCanReplacing) || !fx->process);
-  const bool accumulate = !replacing;
-  size_t nextEvent = 0;
-  double busy = 0.0;
-  int blocks = 0;
-  plugin.SetTransport(&transport);
-  plugin.Resume();
-  for (long long pos = 0; pos < total; pos += block)
-  {
-    const int n = static_cast<int>(std::min<long long>(block, total - pos));
-    for (int i = 0; i < static_cast<int>(in.data.size()); ++i)
-    {
-      T* dst = in.data[i].data();
-      const int src = i < nIn ? sourceOf(i) : -1;
-      for (int k = 0; k < n; ++k)
-      {
-        const long long f = pos + k;
-        dst[k] = (src >= 0 && f < inFrames) ? static_cast<T>(input.channels[src][f]) : T(0);
-      }
-    }
-    for (auto& c : out.data) std::fill(c.begin(), c.begin() + n, T(0));
-
-    size_t first = nextEvent;
-    while (nextEvent < midi.size() && midi[nextEvent].frame < pos + n) ++nextEvent;
-    // Events before the render window cannot occur (frames count from 0), but
-    // a sorted list guarantees it; hand over this block's slice.
-    plugin.SendMidi(midi.data() + first, static_cast<int>(nextEvent - first), pos);
-
-    const auto t0 = std::chrono::steady_clock::now();
-    if constexpr (std::is_same<T, double>::value)
-    {
-      fx->processDoubleReplacing(fx, in.ptrs.data(), out.ptrs.data(), n);
-    }
-    else if (accumulate)
-    {
-      fx->process(fx, in.ptrs.data(), out.ptrs.data(), n);
-    }
-    else
-    {
-      fx->processReplacing(fx, in.ptrs.data(), out.ptrs.data(), n);
-    }
-    busy += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    ++blocks;
-
-    for (int c = 0; c < fileCh; ++c)
-    {
-      // A plug-in with fewer outputs than the file has channels repeats its last one.
-      const int srcOut = std::min(c, std::max(nOut, 1) - 1);
-      const T* s = out.data[srcOut].data();
-      double* d = result.channels[c].data() + pos;
-      for (int k = 0; k < n; ++k) d[k] = static_cast<double>(s[k]);
-    }
-    transport.Advance(n);
-    if (progress) progress(pos + n, total);
-  }
-  plugin.Suspend();
-  plugin.SetTransport(nullptr);
-  *output = std::move(result);
-  if (stats)
-  {
-    stats->seconds = busy;
-    stats->frames = total;
-    stats->blocks = blocks;
-  }
-  return true;
+  if constexpr (std::is_same<T, double>::value)
+    fx->processDoubleReplacing(fx, b.inPtrs.data(), b.outPtrs.data(), n);
+  else if (b.replacing)
+    fx->processReplacing(fx, b.inPtrs.data(), b.outPtrs.data(), n);
+  else
+    fx->process(fx, b.inPtrs.data(), b.outPtrs.data(), n);  // accumulates onto the zeroed outputs
 }
 
-}  // namespace
+template <typename T>
+bool RunStream(const std::vector<PluginHost*>& instances, const ChannelRouting& routing, Transport& transport,
+               AudioSource& input, const std::vector<TimedMidiEvent>& midi, const RenderSettings& settings,
+               const OutputFn& output, RenderStats* stats, std::string* error, const ProgressFn& progress)
+{
+  const int block = settings.blockSize;
+  const int fileCh = input.NumChannels();
+  const size_t nInst = instances.size();
+  std::vector<InstanceBuffers<T>> bufs(nInst);
+  for (size_t i = 0; i < nInst; ++i)
+  {
+    PluginHost& p = *instances[i];
+    bufs[i].Resize(p.NumInputs(), p.NumOutputs(), block);
+    AEffect* fx = p.Effect();
+    // The replacing call when the plug-in offers it; the old accumulating one
+    // only for plug-ins that have nothing else.
+    bufs[i].replacing = fx->processReplacing && (p.HasFlag(effFlagsCanReplacing) || !fx->process);
+  }
+  std::vector<std::vector<double>> fileBuf(static_cast<size_t>(fileCh), std::vector<double>(block, 0.0));
+  std::vector<double*> filePtrs;
+  for (auto& c : fileBuf) filePtrs.push_back(c.data());
+  const int outCh = routing.NumOutputs();
+  std::vector<std::vector<double>> outBuf(static_cast<size_t>(outCh), std::vector<double>(block, 0.0));
+  std::vector<const double*> deliver(static_cast<size_t>(outCh));
 
-bool RenderAudio(PluginHost& plugin, Transport& transport, const AudioData& input,
-                 const std::vector<TimedMidiEvent>& midi, const RenderSettings& settings, AudioData* output,
-                 RenderStats* stats, std::string* error, const ProgressFn& progress)
+  for (PluginHost* p : instances)
+  {
+    p->SetTransport(&transport);
+    p->Resume();
+  }
+  RenderStats st;
+  int latency = settings.compensateLatency ? SaneLatency(instances[0]->InitialDelay()) : 0;
+  const long long tail = settings.tailFrames;
+  long long processed = 0, delivered = 0, inputFrames = 0;
+  long long total = -1;  // frames to process, known once the input has ended
+  bool inputEnded = false;
+  size_t nextEvent = 0;
+  auto outputTotal = [&]() -> long long
+  {
+    if (total >= 0) return total - latency;
+    return input.NumFrames() >= 0 ? input.NumFrames() + tail : -1;
+  };
+  bool ok = true;
+  while (total < 0 || processed < total)
+  {
+    int got = 0;
+    if (!inputEnded)
+    {
+      got = fileCh > 0 ? input.Read(filePtrs.data(), block) : 0;
+      if (fileCh == 0)
+      {
+        // A source without channels still has a length: read it as frames of nothing.
+        const long long left = input.NumFrames() - inputFrames;
+        got = static_cast<int>(std::max(0LL, std::min<long long>(block, left)));
+      }
+      inputFrames += got;
+      if (got < block)
+      {
+        inputEnded = true;
+        total = inputFrames + tail + latency;
+      }
+    }
+    const int n = total >= 0 ? static_cast<int>(std::min<long long>(block, total - processed)) : block;
+    if (n <= 0) break;
+    for (int c = 0; c < fileCh; ++c) std::fill(fileBuf[c].begin() + got, fileBuf[c].begin() + n, 0.0);
+
+    const size_t firstEvent = nextEvent;
+    while (nextEvent < midi.size() && midi[nextEvent].frame < processed + n) ++nextEvent;
+    for (size_t i = 0; i < nInst; ++i)
+    {
+      InstanceBuffers<T>& b = bufs[i];
+      const std::vector<int>& sources = routing.inputs[i];
+      for (size_t k = 0; k < b.in.size(); ++k)
+      {
+        T* dst = b.in[k].data();
+        const int src = k < sources.size() ? sources[k] : -1;
+        if (src >= 0 && src < fileCh)
+        {
+          const double* s = fileBuf[src].data();
+          for (int f = 0; f < n; ++f) dst[f] = static_cast<T>(s[f]);
+        }
+        else
+        {
+          std::fill(dst, dst + n, T(0));
+        }
+      }
+      for (auto& c : b.out) std::fill(c.begin(), c.begin() + n, T(0));
+      instances[i]->SendMidi(midi.data() + firstEvent, static_cast<int>(nextEvent - firstEvent), processed);
+      const auto t0 = std::chrono::steady_clock::now();
+      Process(instances[i]->Effect(), b, n);
+      st.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    ++st.blocks;
+
+    // Some plug-ins settle their latency only when they first process (after
+    // applying their settings); nothing has been delivered yet, so the
+    // compensation can still follow. Later changes are only reported.
+    const int reported = SaneLatency(instances[0]->InitialDelay());
+    if (st.blocks == 1)
+    {
+      st.reportedLatency = reported;
+      if (settings.compensateLatency && reported != latency)
+      {
+        if (total >= 0) total += reported - latency;
+        latency = reported;
+      }
+    }
+    else if (reported != st.reportedLatency && st.latencyChangedTo < 0)
+    {
+      st.latencyChangedTo = reported;
+    }
+
+    for (int o = 0; o < outCh; ++o)
+    {
+      const ChannelRouting::Tap& tap = routing.outputs[o];
+      const T* s = bufs[tap.instance].out[tap.output].data();
+      double* d = outBuf[o].data();
+      for (int f = 0; f < n; ++f) d[f] = static_cast<double>(s[f]);
+    }
+    const int skip = static_cast<int>(std::max(0LL, std::min<long long>(n, latency - processed)));
+    processed += n;
+    transport.Advance(n);
+    if (n > skip)
+    {
+      for (int o = 0; o < outCh; ++o) deliver[o] = outBuf[o].data() + skip;
+      if (!output(deliver.data(), n - skip, error))
+      {
+        ok = false;
+        break;
+      }
+      delivered += n - skip;
+    }
+    if (progress) progress(delivered, outputTotal());
+  }
+  for (PluginHost* p : instances)
+  {
+    p->Suspend();
+    p->SetTransport(nullptr);
+  }
+  // Events at or after the end are never heard: count them for the user.
+  const long long end = inputFrames + tail;
+  for (const TimedMidiEvent& e : midi)
+    if (e.frame >= end)
+    {
+      if (st.midiDropped++ == 0) st.midiDroppedFirst = e.frame;
+    }
+  st.frames = delivered;
+  st.inputFrames = inputFrames;
+  st.latency = latency;
+  if (stats) *stats = st;
+  return ok;
+}
+
+bool CheckInstance(PluginHost& plugin, bool doublePrecision, std::string* error)
 {
   AEffect* fx = plugin.Effect();
   if (!fx)
   {
     *error = "no plug-in loaded";
-    return false;
-  }
-  if (input.NumChannels() < 1 || input.NumChannels() > 2)
-  {
-    *error = "the input has " + std::to_string(input.NumChannels()) + " channels; only mono and stereo are supported";
-    return false;
-  }
-  if (settings.blockSize < 1 || settings.blockSize > 65536)
-  {
-    *error = "block size must be between 1 and 65536";
     return false;
   }
   // Counts are read again here: a plug-in may have changed them since loading.
@@ -162,23 +224,83 @@ bool RenderAudio(PluginHost& plugin, Transport& transport, const AudioData& inpu
     *error = "the plug-in has no audio outputs";
     return false;
   }
-  if (settings.doublePrecision)
+  if (doublePrecision && (!plugin.HasFlag(effFlagsCanDoubleReplacing) || !fx->processDoubleReplacing))
   {
-    if (!plugin.HasFlag(effFlagsCanDoubleReplacing) || !fx->processDoubleReplacing)
-    {
-      *error = "the plug-in cannot process 64-bit samples (drop --double)";
-      return false;
-    }
-    plugin.Dispatch(kEffSetProcessPrecision, 0, 1);
-    return RunBlocks<double>(plugin, transport, input, midi, settings, output, stats, progress);
+    *error = "the plug-in cannot process 64-bit samples (drop --double)";
+    return false;
   }
-  if (!fx->processReplacing && !fx->process)
+  if (!doublePrecision && !fx->processReplacing && !fx->process)
   {
     *error = "the plug-in has no processing callback";
     return false;
   }
-  plugin.Dispatch(kEffSetProcessPrecision, 0, 0);
-  return RunBlocks<float>(plugin, transport, input, midi, settings, output, stats, progress);
+  return true;
+}
+
+}  // namespace
+
+ChannelRouting DirectRouting(int fileChannels, int pluginInputs, int pluginOutputs)
+{
+  ChannelRouting r;
+  std::vector<int> in(static_cast<size_t>(std::max(pluginInputs, 0)), -1);
+  for (int i = 0; i < pluginInputs && i < 2; ++i)
+    if (fileChannels > 0) in[i] = std::min(i, fileChannels - 1);
+  r.inputs.push_back(in);
+  const int outs = std::max(1, std::min(pluginOutputs, 2));
+  for (int o = 0; o < outs; ++o) r.outputs.push_back({0, o});
+  return r;
+}
+
+bool RenderStream(const std::vector<PluginHost*>& instances, const ChannelRouting& routing, Transport& transport,
+                  AudioSource& input, const std::vector<TimedMidiEvent>& midi, const RenderSettings& settings,
+                  const OutputFn& output, RenderStats* stats, std::string* error, const ProgressFn& progress)
+{
+  if (instances.empty() || routing.NumInstances() != static_cast<int>(instances.size()))
+  {
+    *error = "internal: the channel routing does not match the plug-in instances";
+    return false;
+  }
+  if (settings.blockSize < 1 || settings.blockSize > 65536)
+  {
+    *error = "block size must be between 1 and 65536";
+    return false;
+  }
+  for (PluginHost* p : instances)
+    if (!CheckInstance(*p, settings.doublePrecision, error)) return false;
+  for (const ChannelRouting::Tap& t : routing.outputs)
+    if (t.instance < 0 || t.instance >= routing.NumInstances() || t.output < 0 ||
+        t.output >= std::max(instances[t.instance]->NumOutputs(), 2))
+    {
+      *error = "internal: an output channel is routed from a plug-in output that does not exist";
+      return false;
+    }
+  for (PluginHost* p : instances) p->Dispatch(kEffSetProcessPrecision, 0, settings.doublePrecision ? 1 : 0);
+  if (settings.doublePrecision)
+    return RunStream<double>(instances, routing, transport, input, midi, settings, output, stats, error, progress);
+  return RunStream<float>(instances, routing, transport, input, midi, settings, output, stats, error, progress);
+}
+
+bool RenderAudio(PluginHost& plugin, Transport& transport, const AudioData& input,
+                 const std::vector<TimedMidiEvent>& midi, const RenderSettings& settings, AudioData* output,
+                 RenderStats* stats, std::string* error, const ProgressFn& progress)
+{
+  MemorySource source(input);
+  const ChannelRouting routing = DirectRouting(input.NumChannels(), plugin.NumInputs(), plugin.NumOutputs());
+  AudioData result;
+  result.sampleRate = input.sampleRate;
+  result.format = input.format;
+  result.channels.assign(static_cast<size_t>(routing.NumOutputs()), {});
+  for (auto& c : result.channels) c.reserve(static_cast<size_t>(input.NumFrames() + settings.tailFrames));
+  auto collect = [&](const double* const* ch, int frames, std::string*)
+  {
+    for (size_t c = 0; c < result.channels.size(); ++c)
+      result.channels[c].insert(result.channels[c].end(), ch[c], ch[c] + frames);
+    return true;
+  };
+  if (!RenderStream({&plugin}, routing, transport, source, midi, settings, collect, stats, error, progress))
+    return false;
+  *output = std::move(result);
+  return true;
 }
 
 }  // namespace qvrender

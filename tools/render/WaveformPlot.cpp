@@ -51,29 +51,17 @@ void DrawGrid(RAS_IBitmap* bmp, const PlotLayout& layout, const PlotLane& lane, 
   }
 }
 
-void DrawWave(RAS_IBitmap* bmp, const PlotLayout& layout, const PlotLane& lane, const std::vector<double>& samples,
+void DrawWave(RAS_IBitmap* bmp, const PlotLayout& layout, const PlotLane& lane, const PlotEnvelope& env, int channel,
               RAS_Pixel color)
 {
   const int mid = lane.top + lane.height / 2;
   const double half = lane.height / 2 - 2;
-  const long long n = static_cast<long long>(samples.size());
-  for (int c = 0; c < layout.plotWidth; ++c)
+  const int columns = std::min(layout.plotWidth, env.NumColumns());
+  for (int c = 0; c < columns; ++c)
   {
-    const long long a = layout.FirstFrameOfColumn(c);
-    const long long b = std::min(n, layout.FirstFrameOfColumn(c + 1));
-    if (a >= b) continue;
     double lo = 0.0, hi = 0.0;
-    bool any = false;
-    for (long long f = a; f < b; ++f)
-    {
-      const double v = samples[static_cast<size_t>(f)];
-      if (!std::isfinite(v)) continue;
-      if (!any) lo = hi = v;
-      lo = std::min(lo, v);
-      hi = std::max(hi, v);
-      any = true;
-    }
-    if (!any || std::max(std::fabs(lo), std::fabs(hi)) < kPlotSilence) continue;
+    if (!env.Column(channel, c, &lo, &hi)) continue;
+    if (std::max(std::fabs(lo), std::fabs(hi)) < kPlotSilence) continue;
     auto yOf = [&](double v)
     {
       v = std::max(-1.0, std::min(1.0, v));
@@ -125,11 +113,17 @@ PlotLayout MakePlotLayout(int inputChannels, int outputChannels, long long frame
   return l;
 }
 
-bool WritePlot(const std::string& path, const AudioData& input, const AudioData& output, const PlotGrid& grid,
+int PlotColumns(int width)
+{
+  return MakePlotLayout(0, 0, 0, width).plotWidth;
+}
+
+bool WritePlot(const std::string& path, const PlotEnvelope* input, const PlotEnvelope& output, const PlotGrid& grid,
                std::string* error)
 {
-  const long long frames = std::max(input.NumFrames(), output.NumFrames());
-  const PlotLayout layout = MakePlotLayout(input.NumChannels(), output.NumChannels(), frames);
+  const long long frames = output.NumFrames();
+  const int inChannels = input ? input->NumChannels() : 0;
+  const PlotLayout layout = MakePlotLayout(inChannels, output.NumChannels(), frames);
   RAS_MemBitmap bmp(layout.width, layout.height);
   if (bmp.getWidth() != layout.width || bmp.getHeight() != layout.height)
   {
@@ -146,11 +140,11 @@ bool WritePlot(const std::string& path, const AudioData& input, const AudioData&
     RAS_FillRect(&bmp, layout.plotLeft, lane.top + lane.height / 2, layout.plotWidth, 1, kZeroLine, 1.0f,
                  RAS_BLIT_COPY);
     DrawGrid(&bmp, layout, lane, grid);
-    const AudioData& src = lane.output ? output : input;
-    DrawWave(&bmp, layout, lane, src.channels[lane.channel], lane.output ? kPlotOutputColor : kPlotInputColor);
+    const PlotEnvelope& src = lane.output ? output : *input;
+    DrawWave(&bmp, layout, lane, src, lane.channel, lane.output ? kPlotOutputColor : kPlotInputColor);
     if (font)
     {
-      const int channels = lane.output ? output.NumChannels() : input.NumChannels();
+      const int channels = src.NumChannels();
       std::string label = lane.output ? "output" : "input";
       if (channels == 2)
         label += lane.channel == 0 ? " L" : " R";
@@ -166,6 +160,25 @@ bool WritePlot(const std::string& path, const AudioData& input, const AudioData&
     return false;
   }
   return true;
+}
+
+bool WritePlot(const std::string& path, const AudioData& input, const AudioData& output, const PlotGrid& grid,
+               std::string* error)
+{
+  const long long frames = std::max(input.NumFrames(), output.NumFrames());
+  const int columns = PlotColumns();
+  PlotEnvelope in(columns, input.NumChannels(), frames), out(columns, output.NumChannels(), frames);
+  auto gather = [](PlotEnvelope& env, const AudioData& a)
+  {
+    std::vector<const double*> ptrs;
+    for (const auto& c : a.channels) ptrs.push_back(c.data());
+    env.Add(ptrs.data(), static_cast<int>(a.NumFrames()));
+  };
+  gather(in, input);
+  gather(out, output);
+  in.Finish(frames);
+  out.Finish(frames);
+  return WritePlot(path, &in, out, grid, error);
 }
 
 }  // namespace qvrender

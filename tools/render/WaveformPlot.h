@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/render/AudioFile.h"
+#include "tools/render/PlotEnvelope.h"
 
 namespace qvrender
 {
@@ -52,6 +53,17 @@ PlotLayout MakePlotLayout(int inputChannels, int outputChannels, long long frame
 // Peaks below this (about -80 dB) count as silence.
 constexpr double kPlotSilence = 1e-4;
 
+// The width of the plot's waveform area for a picture of the given width:
+// the number of columns its envelopes gather.
+int PlotColumns(int width = 1600);
+
+// Draws the envelopes gathered during a render, over the output's length.
+// Without an input envelope (a plug-in that received no audio) only the
+// output lanes are drawn.
+bool WritePlot(const std::string& path, const PlotEnvelope* input, const PlotEnvelope& output, const PlotGrid& grid,
+               std::string* error);
+
+// The same from whole signals in memory.
 bool WritePlot(const std::string& path, const AudioData& input, const AudioData& output, const PlotGrid& grid,
                std::string* error);
 

@@ -19,6 +19,9 @@ int main(int argc, char** argv)
     case qvrender::RenderOptions::ECommand::kHelp:
       std::fputs(qvrender::RenderUsage(), stdout);
       return 0;
+    case qvrender::RenderOptions::ECommand::kVersion:
+      std::printf("quorvel-render %s\n", QV_RENDER_VERSION);
+      return 0;
     case qvrender::RenderOptions::ECommand::kInfo:
       return qvrender::RunInfo(options, stdout, stderr);
     case qvrender::RenderOptions::ECommand::kRender:

@@ -1,0 +1,183 @@
+#include "tools/render/AudioSource.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace qvrender
+{
+namespace
+{
+
+constexpr int kMaxChannels = 64;
+
+// libsndfile reads a file whose data chunk is longer than the file as far as
+// the file goes, and notes the difference only in its log: a line such as
+// "data : 800000 (should be 479964)" (WAV) or "SSND : ..." (AIFF). A stream's
+// placeholder sizes (0, or all bits set) are not a promise and do not count.
+bool LogShowsCutShort(SNDFILE* file)
+{
+  char log[8192];
+  std::memset(log, 0, sizeof log);
+  sf_command(file, SFC_GET_LOG_INFO, log, sizeof log);
+  log[sizeof log - 1] = '\0';
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);)
+  {
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos) continue;
+    line = line.substr(start);
+    if (line.rfind("data", 0) != 0 && line.rfind("SSND", 0) != 0) continue;
+    const size_t colon = line.find(':');
+    const size_t should = line.find("(should be");
+    if (colon == std::string::npos || should == std::string::npos) continue;
+    const unsigned long long announced = std::strtoull(line.c_str() + colon + 1, nullptr, 10);
+    const unsigned long long real = std::strtoull(line.c_str() + should + 10, nullptr, 10);
+    if (announced != 0 && announced < 0xFFFFF000ULL && announced > real) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+AudioFileSource::~AudioFileSource()
+{
+  if (mFile) sf_close(mFile);
+}
+
+bool AudioFileSource::Open(const std::string& path, std::string* error)
+{
+  SF_INFO info;
+  std::memset(&info, 0, sizeof info);
+  errno = 0;
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file)
+  {
+    FILE* probe = std::fopen(path.c_str(), "rb");
+    if (!probe)
+    {
+      *error = "cannot open '" + path + "': " + std::strerror(errno ? errno : ENOENT);
+    }
+    else
+    {
+      std::fclose(probe);
+      *error = "cannot read '" + path + "' as audio: " + sf_strerror(nullptr);
+    }
+    return false;
+  }
+  if (info.channels < 1 || info.channels > kMaxChannels || info.samplerate < 1 || info.frames < 0)
+  {
+    sf_close(file);
+    *error = "'" + path + "' has an unusable header (channels, sample rate or length)";
+    return false;
+  }
+  mFile = file;
+  mChannels = info.channels;
+  mSampleRate = info.samplerate;
+  mFrames = info.frames == SF_COUNT_MAX ? -1 : static_cast<long long>(info.frames);
+  const int subtype = info.format & SF_FORMAT_SUBMASK;
+  mIntegers = true;
+  switch (subtype)
+  {
+    case SF_FORMAT_PCM_16:
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+      mFormat = ESampleFormat::kPCM16;
+      break;
+    case SF_FORMAT_PCM_24:
+      mFormat = ESampleFormat::kPCM24;
+      break;
+    case SF_FORMAT_PCM_32:
+      mFormat = ESampleFormat::kPCM32;
+      break;
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+      mFormat = ESampleFormat::kFloat32;
+      mIntegers = false;
+      break;
+    default:
+      // Compressed or exotic: decoded as floats (lossy codecs go beyond full
+      // scale, which integers would clip); written back with plenty of resolution.
+      mFormat = ESampleFormat::kPCM24;
+      mIntegers = false;
+      break;
+  }
+  mCutShort = LogShowsCutShort(file);
+  return true;
+}
+
+int AudioFileSource::Read(double* const* channels, int frames)
+{
+  if (!mFile || mDone || frames <= 0) return 0;
+  const size_t n = static_cast<size_t>(frames) * static_cast<size_t>(mChannels);
+  sf_count_t got = 0;
+  if (mIntegers)
+  {
+    // Integers come left-justified in 32 bits; the power-of-two scale keeps
+    // every value exact in double.
+    if (mInts.size() < n) mInts.resize(n);
+    got = sf_readf_int(mFile, mInts.data(), frames);
+    const double scale = 1.0 / 2147483648.0;
+    for (int c = 0; c < mChannels; ++c)
+    {
+      const int32_t* src = mInts.data() + c;
+      double* dst = channels[c];
+      for (sf_count_t i = 0; i < got; ++i) dst[i] = src[i * mChannels] * scale;
+    }
+  }
+  else
+  {
+    if (mDoubles.size() < n) mDoubles.resize(n);
+    got = sf_readf_double(mFile, mDoubles.data(), frames);
+    for (int c = 0; c < mChannels; ++c)
+    {
+      const double* src = mDoubles.data() + c;
+      double* dst = channels[c];
+      for (sf_count_t i = 0; i < got; ++i) dst[i] = src[i * mChannels];
+    }
+  }
+  if (got < 0) got = 0;
+  mRead += got;
+  if (got < frames)
+  {
+    mDone = true;
+    const int err = sf_error(mFile);
+    if (err != SF_ERR_NO_ERROR)
+    {
+      mEndedEarly = true;
+      mEndReason = sf_strerror(mFile);
+    }
+    else if (mFrames >= 0 && mRead < mFrames)
+    {
+      mEndedEarly = true;
+      mEndReason = "the data ends before the length its header announces";
+    }
+  }
+  return static_cast<int>(got);
+}
+
+int MemorySource::Read(double* const* channels, int frames)
+{
+  const long long left = mAudio.NumFrames() - mPos;
+  const int n = static_cast<int>(std::max(0LL, std::min<long long>(frames, left)));
+  for (int c = 0; c < mAudio.NumChannels(); ++c)
+    std::copy(mAudio.channels[c].begin() + mPos, mAudio.channels[c].begin() + mPos + n, channels[c]);
+  mPos += n;
+  return n;
+}
+
+int SilenceSource::Read(double* const* channels, int frames)
+{
+  const long long left = mFrames - mPos;
+  const int n = static_cast<int>(std::max(0LL, std::min<long long>(frames, left)));
+  for (int c = 0; c < mChannels; ++c) std::fill(channels[c], channels[c] + n, 0.0);
+  mPos += n;
+  return n;
+}
+
+}  // namespace qvrender
