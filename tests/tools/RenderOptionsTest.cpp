@@ -104,6 +104,29 @@ TEST(RenderOptions, DashedValues)
   EXPECT_NE(error.find("bad value '-5' for --bpm"), std::string::npos) << error;
 }
 
+// The short forms of the common options, and the flags without values.
+TEST(RenderOptions, ShortFormsAndFlags)
+{
+  RenderOptions o;
+  std::string error;
+  ASSERT_TRUE(
+      Parse({"-p", "MVerb", "-i", "in.wav", "-o", "-", "-n", "--verbose", "--no-latency-compensation"}, &o, &error))
+      << error;
+  EXPECT_EQ(o.plugin, "MVerb");
+  EXPECT_EQ(o.input, "in.wav");
+  EXPECT_EQ(o.output, "-");
+  EXPECT_TRUE(o.noOverwrite);
+  EXPECT_TRUE(o.verbose);
+  EXPECT_FALSE(o.compensateLatency);
+  EXPECT_FALSE(o.hasBars);
+  ASSERT_TRUE(Parse({"-o", "x.wav", "-q", "--bars", "2"}, &o, &error)) << error;
+  EXPECT_TRUE(o.quiet);
+  EXPECT_TRUE(o.compensateLatency);
+  EXPECT_TRUE(o.hasBars);
+  ASSERT_TRUE(Parse({"--version"}, &o, &error));
+  EXPECT_EQ(o.command, RenderOptions::ECommand::kVersion);
+}
+
 TEST(RenderOptions, InfoAndHelp)
 {
   RenderOptions o;
@@ -158,6 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--output", "o.wav", "stray"}, "unexpected argument 'stray'"},
                       BadCase{{"--output", "o.wav", "--json"}, "only applies to 'info'"},
                       BadCase{{"info", "--output", "o.wav"}, "does not apply to 'info'"},
-                      BadCase{{"--output", ""}, "needs a value"}));
+                      BadCase{{"--output", ""}, "needs a value"},
+                      BadCase{{"-o", "-n"}, "option --output needs a value"},
+                      BadCase{{"-o", "o.wav", "-x"}, "unexpected argument '-x'"},
+                      BadCase{{"-o", "o.wav", "--quiet", "--verbose"}, "either --quiet or --verbose"}));
 
 }  // namespace

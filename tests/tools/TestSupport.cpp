@@ -1,15 +1,24 @@
 #include "tests/tools/TestSupport.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sndfile.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 namespace qvtest
 {
@@ -46,42 +55,138 @@ ScratchDir::~ScratchDir()
 
 ToolResult RunRender(const std::vector<std::string>& args, bool foreignLeaksOk)
 {
-  ToolResult r;
+  RunSpec spec;
+  spec.args = args;
+  spec.foreignLeaksOk = foreignLeaksOk;
+  return RunRender(spec);
+}
+
+ToolResult RunRender(const RunSpec& spec)
+{
+  RunningRender running(spec);
+  return running.Wait();
+}
+
+RunningRender::RunningRender(const RunSpec& spec)
+{
   char outName[] = "/tmp/qv_render_out_XXXXXX";
   char errName[] = "/tmp/qv_render_err_XXXXXX";
   const int outFd = mkstemp(outName);
   const int errFd = mkstemp(errName);
-  if (outFd < 0 || errFd < 0) return r;
+  if (outFd < 0 || errFd < 0) return;
+  mOutName = outName;
+  mErrName = errName;
   std::vector<char*> argv;
   std::vector<std::string> all;
   all.push_back(QV_RENDER_EXE);
-  all.insert(all.end(), args.begin(), args.end());
+  all.insert(all.end(), spec.args.begin(), spec.args.end());
   for (auto& a : all) argv.push_back(&a[0]);
   argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0)
   {
-    if (foreignLeaksOk)
+    if (spec.foreignLeaksOk)
     {
       const char* old = std::getenv("ASAN_OPTIONS");
       const std::string opts = std::string(old ? old : "") + (old && *old ? ":" : "") + "detect_leaks=0";
       setenv("ASAN_OPTIONS", opts.c_str(), 1);
     }
+    for (const auto& e : spec.env)
+    {
+      if (e.second.empty())
+        unsetenv(e.first.c_str());
+      else
+        setenv(e.first.c_str(), e.second.c_str(), 1);
+    }
+    if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) _exit(126);
+    const int null = open("/dev/null", O_RDONLY);
+    if (null >= 0) dup2(null, 0);
     dup2(outFd, 1);
     dup2(errFd, 2);
     execv(argv[0], argv.data());
     _exit(127);
   }
-  int status = 0;
-  if (pid > 0) waitpid(pid, &status, 0);
   close(outFd);
   close(errFd);
-  r.exitCode = (pid > 0 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
-  r.out = ReadText(outName);
-  r.err = ReadText(errName);
-  unlink(outName);
-  unlink(errName);
+  mPid = pid;
+}
+
+RunningRender::~RunningRender()
+{
+  if (mPid > 0)
+  {
+    kill(mPid, SIGKILL);
+    Wait();
+  }
+  if (!mOutName.empty()) unlink(mOutName.c_str());
+  if (!mErrName.empty()) unlink(mErrName.c_str());
+}
+
+ToolResult RunningRender::Wait()
+{
+  ToolResult r;
+  if (mPid <= 0) return r;
+  int status = 0;
+  struct rusage usage;
+  std::memset(&usage, 0, sizeof usage);
+  const pid_t got = wait4(mPid, &status, 0, &usage);
+  mPid = -1;
+  if (got > 0)
+  {
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.termSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    r.peakKb = usage.ru_maxrss;
+  }
+  r.out = ReadText(mOutName);
+  r.err = ReadText(mErrName);
   return r;
+}
+
+bool WaitFor(const std::function<bool()>& ready, double seconds)
+{
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!ready())
+  {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+std::vector<std::string> ListDir(const std::string& dir)
+{
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str()))
+  {
+    while (const dirent* e = readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool WriteLongSine(const std::string& path, int channels, long long frames, double sampleRate)
+{
+  SF_INFO info;
+  std::memset(&info, 0, sizeof info);
+  info.channels = channels;
+  info.samplerate = static_cast<int>(sampleRate);
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!f) return false;
+  std::vector<short> buf(static_cast<size_t>(65536 * channels));
+  bool ok = true;
+  for (long long start = 0; ok && start < frames; start += 65536)
+  {
+    const long long n = std::min<long long>(65536, frames - start);
+    for (long long i = 0; i < n; ++i)
+      for (int c = 0; c < channels; ++c)
+        buf[static_cast<size_t>(i * channels + c)] =
+            static_cast<short>(std::lround(8000.0 * std::sin((start + i) * 0.0314 * (c + 1))));
+    ok = sf_writef_short(f, buf.data(), n) == n;
+  }
+  return sf_close(f) == 0 && ok;
 }
 
 std::string ProbePath(int variant)

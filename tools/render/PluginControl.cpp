@@ -324,6 +324,13 @@ bool SetParameterByValue(PluginHost& plugin, int index, const std::string& value
     const double a = grid[k].value, b = grid[k + 1].value;
     if (std::isnan(a) || std::isnan(b)) continue;
     if ((a - target) * (b - target) > 0) continue;
+    // A grid point that shows the value exactly is taken as it is (the ends
+    // of the range, round values).
+    if (a == target || b == target)
+    {
+      plugin.SetParameter(index, a == target ? grid[k].n : grid[k + 1].n);
+      return true;
+    }
     float lo = grid[k].n, hi = grid[k + 1].n;
     const bool rising = b >= a;
     for (int it = 0; it < 40 && hi > lo; ++it)
