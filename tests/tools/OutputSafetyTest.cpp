@@ -147,7 +147,8 @@ TEST_P(Interrupted, DuringTheWriteKeepsTheOldFile)
   qvtest::RunSpec spec;
   spec.args = {"--plugin", qvtest::ProbePath(), "--input", fifo, "--output", dir.Path("out.wav")};
   qvtest::RunningRender render(spec);
-  // An integer WAV header announcing a long file, then half a second of it.
+  // An integer WAV header announcing a long file, then well over a second of
+  // it: more than the renderer reads and writes in one piece.
   std::vector<unsigned char> bytes;
   {
     std::string error;
@@ -158,7 +159,7 @@ TEST_P(Interrupted, DuringTheWriteKeepsTheOldFile)
   }
   FILE* pipe = std::fopen(fifo.c_str(), "wb");  // waits for the renderer to open it
   ASSERT_NE(pipe, nullptr);
-  ASSERT_EQ(std::fwrite(bytes.data(), 1, 44 + 4 * 22050, pipe), 44u + 4 * 22050);
+  ASSERT_EQ(std::fwrite(bytes.data(), 1, 44 + 4 * 60000, pipe), 44u + 4 * 60000);
   std::fflush(pipe);
 
   // The temporary output exists and holds rendered audio beyond its header.

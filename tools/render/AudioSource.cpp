@@ -85,6 +85,9 @@ bool AudioFileSource::Open(const std::string& path, std::string* error)
   switch (subtype)
   {
     case SF_FORMAT_PCM_16:
+      mShortSamples = true;
+      mFormat = ESampleFormat::kPCM16;
+      break;
     case SF_FORMAT_PCM_S8:
     case SF_FORMAT_PCM_U8:
       mFormat = ESampleFormat::kPCM16;
@@ -111,39 +114,33 @@ bool AudioFileSource::Open(const std::string& path, std::string* error)
   return true;
 }
 
-int AudioFileSource::Read(double* const* channels, int frames)
+void AudioFileSource::FillChunk()
 {
-  if (!mFile || mDone || frames <= 0) return 0;
-  const size_t n = static_cast<size_t>(frames) * static_cast<size_t>(mChannels);
+  mChunkPos = 0;
+  mChunkFrames = 0;
+  const size_t n = static_cast<size_t>(kChunkFrames) * static_cast<size_t>(mChannels);
   sf_count_t got = 0;
-  if (mIntegers)
+  // 16-bit files in libsndfile's own sample type (no conversion there);
+  // other integers left-justified in 32 bits; the rest as doubles.
+  if (mShortSamples)
   {
-    // Integers come left-justified in 32 bits; the power-of-two scale keeps
-    // every value exact in double.
+    if (mShorts.size() < n) mShorts.resize(n);
+    got = sf_readf_short(mFile, mShorts.data(), kChunkFrames);
+  }
+  else if (mIntegers)
+  {
     if (mInts.size() < n) mInts.resize(n);
-    got = sf_readf_int(mFile, mInts.data(), frames);
-    const double scale = 1.0 / 2147483648.0;
-    for (int c = 0; c < mChannels; ++c)
-    {
-      const int32_t* src = mInts.data() + c;
-      double* dst = channels[c];
-      for (sf_count_t i = 0; i < got; ++i) dst[i] = src[i * mChannels] * scale;
-    }
+    got = sf_readf_int(mFile, mInts.data(), kChunkFrames);
   }
   else
   {
     if (mDoubles.size() < n) mDoubles.resize(n);
-    got = sf_readf_double(mFile, mDoubles.data(), frames);
-    for (int c = 0; c < mChannels; ++c)
-    {
-      const double* src = mDoubles.data() + c;
-      double* dst = channels[c];
-      for (sf_count_t i = 0; i < got; ++i) dst[i] = src[i * mChannels];
-    }
+    got = sf_readf_double(mFile, mDoubles.data(), kChunkFrames);
   }
   if (got < 0) got = 0;
+  mChunkFrames = static_cast<int>(got);
   mRead += got;
-  if (got < frames)
+  if (got < kChunkFrames)
   {
     mDone = true;
     const int err = sf_error(mFile);
@@ -158,7 +155,55 @@ int AudioFileSource::Read(double* const* channels, int frames)
       mEndReason = "the data ends before the length its header announces";
     }
   }
-  return static_cast<int>(got);
+}
+
+template <typename T>
+void AudioFileSource::Deinterleave(const T* chunk, double scale, double* const* channels, int at, int frames) const
+{
+  const int ch = mChannels;
+  const T* base = chunk + static_cast<size_t>(mChunkPos) * ch;
+  if (ch == 2)
+  {
+    double* l = channels[0] + at;
+    double* r = channels[1] + at;
+    for (int i = 0; i < frames; ++i)
+    {
+      l[i] = base[2 * i] * scale;
+      r[i] = base[2 * i + 1] * scale;
+    }
+    return;
+  }
+  for (int c = 0; c < ch; ++c)
+  {
+    double* dst = channels[c] + at;
+    for (int i = 0; i < frames; ++i) dst[i] = base[static_cast<size_t>(i) * ch + c] * scale;
+  }
+}
+
+int AudioFileSource::Read(double* const* channels, int frames)
+{
+  if (!mFile || frames <= 0) return 0;
+  int done = 0;
+  while (done < frames)
+  {
+    if (mChunkPos == mChunkFrames)
+    {
+      if (mDone) break;
+      FillChunk();
+      if (mChunkFrames == 0) break;
+    }
+    const int take = std::min(frames - done, mChunkFrames - mChunkPos);
+    // The power-of-two scales keep every integer exact in double.
+    if (mShortSamples)
+      Deinterleave(mShorts.data(), 1.0 / 32768.0, channels, done, take);
+    else if (mIntegers)
+      Deinterleave(mInts.data(), 1.0 / 2147483648.0, channels, done, take);
+    else
+      Deinterleave(mDoubles.data(), 1.0, channels, done, take);
+    mChunkPos += take;
+    done += take;
+  }
+  return done;
 }
 
 int MemorySource::Read(double* const* channels, int frames)

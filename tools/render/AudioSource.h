@@ -53,18 +53,29 @@ public:
   long long FramesRead() const { return mRead; }
 
 private:
+  // Read from the file in chunks of this many frames, whatever the block
+  // size: a render of small blocks should not cost a system call for each.
+  static constexpr int kChunkFrames = 16384;
+  void FillChunk();
+  template <typename T>
+  void Deinterleave(const T* chunk, double scale, double* const* channels, int at, int frames) const;
+
   sf_private_tag* mFile = nullptr;
   int mChannels = 0;
   double mSampleRate = 0.0;
   long long mFrames = -1;
   ESampleFormat mFormat = ESampleFormat::kFloat32;
   bool mIntegers = false;
+  bool mShortSamples = false;
   bool mCutShort = false;
   bool mEndedEarly = false;
   bool mDone = false;
   std::string mEndReason;
   long long mRead = 0;
+  int mChunkFrames = 0;  // frames in the chunk buffer
+  int mChunkPos = 0;     // frames of it already handed out
   std::vector<int32_t> mInts;
+  std::vector<int16_t> mShorts;
   std::vector<double> mDoubles;
 };
 

@@ -3,9 +3,14 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qvrender
 {
@@ -74,17 +79,75 @@ std::vector<uint8_t> WavStreamHeader(int channels, int rate, int bits, long long
   return h;
 }
 
-// scale = 2^(bits - 1), shift = 32 - bits.
+// Rounds to the nearest integer, ties to even (the current rounding mode, as
+// nearbyint), for |x| < 2^31; one instruction where the processor has it.
+inline int32_t RoundToInt(double x)
+{
+#if defined(__SSE2__)
+  return _mm_cvtsd_si32(_mm_set_sd(x));
+#else
+  return static_cast<int32_t>(std::nearbyint(x));
+#endif
+}
+
+// scale = 2^(bits - 1), shift = 32 - bits. Rounded to the nearest step, then
+// clipped to the depth's range; NaN becomes 0. (Values beyond the range are
+// first brought just outside it, where rounding cannot overflow.)
 inline int32_t Quantise(double x, double scale, int shift)
 {
-  double q = std::nearbyint(x * scale);
-  if (!(q == q)) q = 0.0;  // NaN
-  const double hi = scale - 1.0;
-  if (q > hi) q = hi;
-  if (q < -scale) q = -scale;
-  const int64_t v = static_cast<int64_t>(q);
+  double y = x * scale;
+  if (!(y == y)) y = 0.0;
+  if (y > scale) y = scale;
+  if (y < -scale - 1.0) y = -scale - 1.0;
+  const int64_t q = std::min<int64_t>(static_cast<int64_t>(scale) - 1,
+                                      std::max<int64_t>(-static_cast<int64_t>(scale), std::llrint(y)));
   // Shifted into the top bits so libsndfile's own narrowing (a right shift) is exact.
-  return static_cast<int32_t>(static_cast<uint32_t>(v) << shift);
+  return static_cast<int32_t>(static_cast<uint32_t>(q) << shift);
+}
+
+// The largest magnitude among n samples, and whether any is not finite
+// (v - v is 0 for every finite v). Four independent lanes, so the loop runs at
+// the speed of its loads rather than of one long chain of comparisons.
+void ScanBlock(const double* s, int n, double* peak, bool* nonFinite)
+{
+  double m[4] = {*peak, 0.0, 0.0, 0.0};
+  double z[4] = {0.0, 0.0, 0.0, 0.0};
+  int i = 0;
+  for (; i + 4 <= n; i += 4)
+    for (int k = 0; k < 4; ++k)
+    {
+      const double a = std::fabs(s[i + k]);
+      m[k] = a > m[k] ? a : m[k];
+      z[k] += s[i + k] - s[i + k];
+    }
+  for (; i < n; ++i)
+  {
+    const double a = std::fabs(s[i]);
+    m[0] = a > m[0] ? a : m[0];
+    z[0] += s[i] - s[i];
+  }
+  *peak = std::max(std::max(m[0], m[1]), std::max(m[2], m[3]));
+  const double zs = z[0] + z[1] + z[2] + z[3];
+  *nonFinite = *nonFinite || zs != 0.0 || zs != zs;
+}
+
+// Planar channels (one or two, as outputs are) into one interleaved buffer.
+template <typename T, typename Convert>
+void Interleave(const double* const* channels, int count, int frames, T* dst, const Convert& convert)
+{
+  if (count == 2)
+  {
+    const double* l = channels[0];
+    const double* r = channels[1];
+    for (int i = 0; i < frames; ++i)
+    {
+      dst[2 * i] = convert(l[i]);
+      dst[2 * i + 1] = convert(r[i]);
+    }
+    return;
+  }
+  for (int c = 0; c < count; ++c)
+    for (int i = 0; i < frames; ++i) dst[static_cast<size_t>(i) * count + c] = convert(channels[c][i]);
 }
 
 }  // namespace
@@ -125,7 +188,13 @@ bool AudioWriter::Open(int fd, const std::string& name, const OutputFormat& form
     *error = "nothing to write to '" + name + "'";
     return false;
   }
+  mPending = 0;
+  mCursor.assign(static_cast<size_t>(std::max(channels, 0)), nullptr);
+  const size_t chunk = static_cast<size_t>(kChunkFrames) * static_cast<size_t>(channels);
+  mFloats.assign(mBits == 0 ? chunk : 0, 0.0f);
   mStream = lseek(fd, 0, SEEK_CUR) < 0 && errno == ESPIPE;
+  mShorts.assign(mBits == 16 && !mStream ? chunk : 0, 0);
+  mInts.assign(mBits != 0 && !(mBits == 16 && !mStream) ? chunk : 0, 0);
   if (mStream)
   {
     if ((format.sfFormat & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV || format.lossy)
@@ -189,63 +258,80 @@ bool AudioWriter::Write(const double* const* channels, int frames, std::string* 
     return false;
   }
   if (frames <= 0) return true;
-  const size_t n = static_cast<size_t>(frames) * static_cast<size_t>(mChannels);
-  const bool lossy = mFormat.lossy;
-  double peak = mClip.peak;
-  long long clipped = 0, nonFinite = 0;
-  if (mBits == 0)
-  {
-    if (mFloats.size() < n) mFloats.resize(n);
-    for (int c = 0; c < mChannels; ++c)
-    {
-      const double* src = channels[c];
-      float* dst = mFloats.data() + c;
-      for (int i = 0; i < frames; ++i)
-      {
-        const double v = src[i];
-        const double a = std::fabs(v);
-        if (!(a <= 1.0))  // beyond full scale, or not a number
-        {
-          if (!std::isfinite(v))
-            ++nonFinite;
-          else if (lossy)
-            ++clipped;  // decoders of the lossy codecs clip it
-        }
-        if (a > peak && std::isfinite(v)) peak = a;
-        dst[static_cast<size_t>(i) * mChannels] = static_cast<float>(v);
-      }
-    }
-  }
-  else
-  {
-    if (mInts.size() < n) mInts.resize(n);
-    const double scale = std::ldexp(1.0, mBits - 1);
-    const int shift = 32 - mBits;
-    const double limit = 1.0 - std::ldexp(1.0, -mBits);  // rounds to the largest step or below
-    for (int c = 0; c < mChannels; ++c)
-    {
-      const double* src = channels[c];
-      int32_t* dst = mInts.data() + c;
-      for (int i = 0; i < frames; ++i)
-      {
-        const double v = src[i];
-        const double a = std::fabs(v);
-        if (!(a < limit))
-        {
-          if (!std::isfinite(v))
-            ++nonFinite;
-          else if (v >= limit || v < -1.0 - std::ldexp(1.0, -mBits))
-            ++clipped;
-        }
-        if (a > peak && std::isfinite(v)) peak = a;
-        dst[static_cast<size_t>(i) * mChannels] = Quantise(v, scale, shift);
-      }
-    }
-  }
-  mClip.peak = peak;
-  mClip.clipped += clipped;
-  mClip.nonFinite += nonFinite;
+  const int ch = mChannels;
 
+  // A quick pass over the block: its largest magnitude, and whether any
+  // sample is not finite. Only a block that reaches full scale, or holds
+  // such a sample, is looked at closely.
+  const double limit = mBits == 0 ? (mFormat.lossy ? 1.0 : INFINITY) : 1.0 - std::ldexp(1.0, -mBits);
+  double blockPeak = 0.0;
+  bool nonFinite = false;
+  for (int c = 0; c < ch; ++c) ScanBlock(channels[c], frames, &blockPeak, &nonFinite);
+  const bool careful = nonFinite || blockPeak >= limit;
+  if (careful)
+  {
+    blockPeak = 0.0;
+    const double lowest = -1.0 - std::ldexp(1.0, -mBits);
+    for (int c = 0; c < ch; ++c)
+    {
+      const double* src = channels[c];
+      for (int i = 0; i < frames; ++i)
+      {
+        const double v = src[i];
+        if (!std::isfinite(v))
+        {
+          ++mClip.nonFinite;
+          continue;
+        }
+        const double a = std::fabs(v);
+        blockPeak = a > blockPeak ? a : blockPeak;
+        if (mBits != 0 && (v >= limit || v < lowest))
+          ++mClip.clipped;  // beyond the largest step or below the most negative one
+        else if (mFormat.lossy && a > 1.0)
+          ++mClip.clipped;  // decoders of the lossy codecs clip it
+      }
+    }
+  }
+  mClip.peak = std::max(mClip.peak, blockPeak);
+
+  // Into the chunk buffer, flushed whenever it is full: files are written in
+  // large pieces whatever the block size.
+  const double scale = mBits == 0 ? 1.0 : std::ldexp(1.0, mBits - 1);
+  const int shift = 32 - mBits;
+  const double* const* from = mCursor.data();
+  int done = 0;
+  while (done < frames)
+  {
+    const int take = std::min(frames - done, kChunkFrames - mPending);
+    for (int c = 0; c < ch; ++c) mCursor[c] = channels[c] + done;
+    const size_t at = static_cast<size_t>(mPending) * static_cast<size_t>(ch);
+    if (mBits == 0)
+      Interleave(from, ch, take, mFloats.data() + at, [](double v) { return static_cast<float>(v); });
+    else if (mBits == 16 && !mStream && careful)
+      Interleave(from, ch, take, mShorts.data() + at,
+                 [=](double v) { return static_cast<int16_t>(Quantise(v, scale, 16) >> 16); });
+    else if (mBits == 16 && !mStream)
+      Interleave(from, ch, take, mShorts.data() + at,
+                 [=](double v) { return static_cast<int16_t>(RoundToInt(v * scale)); });
+    else if (careful)
+      Interleave(from, ch, take, mInts.data() + at, [=](double v) { return Quantise(v, scale, shift); });
+    else
+      Interleave(from, ch, take, mInts.data() + at,
+                 [=](double v) { return static_cast<int32_t>(static_cast<uint32_t>(RoundToInt(v * scale)) << shift); });
+    mPending += take;
+    done += take;
+    mFrames += take;
+    if (mPending == kChunkFrames && !Flush(error)) return false;
+  }
+  return true;
+}
+
+bool AudioWriter::Flush(std::string* error)
+{
+  const int frames = mPending;
+  mPending = 0;
+  if (frames == 0) return true;
+  const size_t n = static_cast<size_t>(frames) * static_cast<size_t>(mChannels);
   if (mStream)
   {
     mBytes.clear();
@@ -263,24 +349,22 @@ bool AudioWriter::Write(const double* const* channels, int frames, std::string* 
       const int bytes = mBits / 8;
       for (size_t k = 0; k < n; ++k) PutLE(&mBytes, static_cast<uint32_t>(mInts[k]) >> (32 - mBits), bytes);
     }
-    if (!WriteStream(mBytes.data(), mBytes.size(), error)) return false;
+    return WriteStream(mBytes.data(), mBytes.size(), error);
   }
-  else
+  const sf_count_t put = mBits == 0    ? sf_writef_float(mFile, mFloats.data(), frames)
+                         : mBits == 16 ? sf_writef_short(mFile, mShorts.data(), frames)
+                                       : sf_writef_int(mFile, mInts.data(), frames);
+  if (put != frames)
   {
-    const sf_count_t put =
-        mBits == 0 ? sf_writef_float(mFile, mFloats.data(), frames) : sf_writef_int(mFile, mInts.data(), frames);
-    if (put != frames)
-    {
-      *error = "error writing '" + mName + "': " + sf_strerror(mFile);
-      return false;
-    }
+    *error = "error writing '" + mName + "': " + sf_strerror(mFile);
+    return false;
   }
-  mFrames += frames;
   return true;
 }
 
 bool AudioWriter::Finish(std::string* error)
 {
+  if ((mFile || mFd >= 0) && !Flush(error)) return false;
   if (mStream && mFd >= 0)
   {
     // A stream whose header announced more than was rendered (an input that
@@ -294,6 +378,7 @@ bool AudioWriter::Finish(std::string* error)
         const int n = static_cast<int>(std::min<long long>(4096, mAnnounced - mFrames));
         if (!Write(ptrs.data(), n, error)) return false;
       }
+      if (!Flush(error)) return false;
     }
     const int fd = mFd;
     mFd = -1;

@@ -48,7 +48,10 @@ public:
   int NumChannels() const { return mChannels; }
 
 private:
+  bool Flush(std::string* error);
   bool WriteStream(const void* bytes, size_t size, std::string* error);
+
+  static constexpr int kChunkFrames = 16384;
   void Close();
 
   sf_private_tag* mFile = nullptr;
@@ -60,10 +63,13 @@ private:
   int mBits = 0;  // 0: float samples
   long long mFrames = 0;
   long long mAnnounced = -1;
+  int mPending = 0;  // frames in the chunk buffer
   ClipStats mClip;
   std::vector<int32_t> mInts;
+  std::vector<int16_t> mShorts;
   std::vector<float> mFloats;
   std::vector<uint8_t> mBytes;
+  std::vector<const double*> mCursor;  // where the block being taken in stands, per channel
 };
 
 // Left-justified 32-bit integer for a sample at the given bit depth (rounded

@@ -359,6 +359,14 @@ int RunRender(const RenderOptions& o, FILE* out, FILE* err)
   progress.Finish();
   if (!ok) return say.Error(error);
 
+  {
+    char line[200];
+    const double audio = stats.frames / sampleRate;
+    std::snprintf(line, sizeof line,
+                  "plug-in time: %.3f s in process calls (%.3f s of CPU) for %.3f s of audio (%.1fx real time)",
+                  stats.seconds, stats.cpuSeconds, audio, stats.seconds > 0 ? audio / stats.seconds : 0.0);
+    say.Verbose(line);
+  }
   say.Verbose("latency: " + std::to_string(reportedAtResume) + " frames reported after resume, " +
               std::to_string(stats.reportedLatency) + " after the first block; " +
               (o.compensateLatency ? std::to_string(stats.latency) + " compensated" : "not compensated"));

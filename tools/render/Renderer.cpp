@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <type_traits>
 
 #include "tools/render/PluginHost.h"
+#include "tools/render/SampleConvert.h"
 
 namespace qvrender
 {
@@ -14,6 +16,15 @@ namespace
 // A latency beyond this (about six minutes at 44.1 kHz) is a broken answer,
 // not a delay to wait for.
 constexpr int kMaxLatency = 1 << 24;
+
+// CPU time of the calling thread: unlike the wall clock, it does not count the
+// time other programs on a busy machine take from the render.
+double ThreadCpuSeconds()
+{
+  timespec ts;
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) != 0) return 0.0;
+  return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
 
 int SaneLatency(int reported)
 {
@@ -129,8 +140,7 @@ bool RunStream(const std::vector<PluginHost*>& instances, const ChannelRouting& 
         const int src = k < sources.size() ? sources[k] : -1;
         if (src >= 0 && src < fileCh)
         {
-          const double* s = fileBuf[src].data();
-          for (int f = 0; f < n; ++f) dst[f] = static_cast<T>(s[f]);
+          ConvertSamples(fileBuf[src].data(), dst, n);
         }
         else
         {
@@ -140,7 +150,9 @@ bool RunStream(const std::vector<PluginHost*>& instances, const ChannelRouting& 
       for (auto& c : b.out) std::fill(c.begin(), c.begin() + n, T(0));
       instances[i]->SendMidi(midi.data() + firstEvent, static_cast<int>(nextEvent - firstEvent), processed);
       const auto t0 = std::chrono::steady_clock::now();
+      const double c0 = ThreadCpuSeconds();
       Process(instances[i]->Effect(), b, n);
+      st.cpuSeconds += ThreadCpuSeconds() - c0;
       st.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     ++st.blocks;
@@ -166,9 +178,7 @@ bool RunStream(const std::vector<PluginHost*>& instances, const ChannelRouting& 
     for (int o = 0; o < outCh; ++o)
     {
       const ChannelRouting::Tap& tap = routing.outputs[o];
-      const T* s = bufs[tap.instance].out[tap.output].data();
-      double* d = outBuf[o].data();
-      for (int f = 0; f < n; ++f) d[f] = static_cast<double>(s[f]);
+      ConvertSamples(bufs[tap.instance].out[tap.output].data(), outBuf[o].data(), n);
     }
     const int skip = static_cast<int>(std::max(0LL, std::min<long long>(n, latency - processed)));
     processed += n;

@@ -51,8 +51,9 @@ struct RenderSettings
 
 struct RenderStats
 {
-  double seconds = 0.0;  // wall time spent inside the plug-ins' process calls
-  long long frames = 0;  // output frames delivered
+  double seconds = 0.0;     // wall time spent inside the plug-ins' process calls
+  double cpuSeconds = 0.0;  // CPU time of the render's thread inside them
+  long long frames = 0;     // output frames delivered
   long long inputFrames = 0;
   int blocks = 0;
   int latency = 0;                  // frames compensated (0 without compensation)
