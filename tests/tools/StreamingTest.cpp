@@ -53,15 +53,18 @@ TEST(Streaming, PeakMemoryDoesNotGrowWithTheInput)
   {
     const std::string in = dir.Path("in" + std::to_string(i) + ".wav");
     ASSERT_TRUE(qvtest::WriteLongSine(in, 2, frames[i]));
-    const qvtest::ToolResult r =
-        qvtest::RunRender({"--plugin", qvtest::ProbePath(), "--input", in, "--output", dir.Path("out.wav"), "--plot",
-                           dir.Path("p.png"), "--block", "4096"});
+    qvtest::RunSpec spec;
+    spec.args = {"--plugin", qvtest::ProbePath(), "--input", in,    "--output", dir.Path("out.wav"),
+                 "--plot",   dir.Path("p.png"),   "--block", "4096"};
+    spec.measureMemory = true;
+    const qvtest::ToolResult r = qvtest::RunRender(spec);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     AudioData head;
     struct stat st;
     ASSERT_EQ(stat(dir.Path("out.wav").c_str(), &st), 0);
     EXPECT_EQ(st.st_size, 44 + frames[i] * 4);  // 16-bit stereo, every frame
     peak[i] = r.peakKb;
+    ASSERT_GT(peak[i], 0);
     unlink(in.c_str());
   }
   std::printf("peak memory: 1-minute input %ld KB, 10-minute input %ld KB\n", peak[0], peak[1]);

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sndfile.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,6 +77,15 @@ RunningRender::RunningRender(const RunSpec& spec)
   mErrName = errName;
   std::vector<char*> argv;
   std::vector<std::string> all;
+  if (spec.measureMemory)
+  {
+    char peakName[] = "/tmp/qv_render_peak_XXXXXX";
+    const int peakFd = mkstemp(peakName);
+    if (peakFd >= 0) close(peakFd);
+    mPeakName = peakName;
+    all.push_back(QV_PEAK_MEMORY_EXE);
+    all.push_back(mPeakName);
+  }
   all.push_back(QV_RENDER_EXE);
   all.insert(all.end(), spec.args.begin(), spec.args.end());
   for (auto& a : all) argv.push_back(&a[0]);
@@ -127,15 +135,18 @@ ToolResult RunningRender::Wait()
   ToolResult r;
   if (mPid <= 0) return r;
   int status = 0;
-  struct rusage usage;
-  std::memset(&usage, 0, sizeof usage);
-  const pid_t got = wait4(mPid, &status, 0, &usage);
+  const pid_t got = waitpid(mPid, &status, 0);
   mPid = -1;
   if (got > 0)
   {
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.termSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    r.peakKb = usage.ru_maxrss;
+  }
+  if (!mPeakName.empty())
+  {
+    r.peakKb = std::atol(ReadText(mPeakName).c_str());
+    unlink(mPeakName.c_str());
+    mPeakName.clear();
   }
   r.out = ReadText(mOutName);
   r.err = ReadText(mErrName);

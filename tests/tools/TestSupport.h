@@ -44,6 +44,7 @@ struct RunSpec
   std::vector<std::pair<std::string, std::string>> env;  // set (or, with an empty value, unset) in the child
   std::string cwd;                                       // "" : the test's own
   bool foreignLeaksOk = false;
+  bool measureMemory = false;  // run through qv_peak_memory, which reports the program's own peak
 };
 
 ToolResult RunRender(const std::vector<std::string>& args, bool foreignLeaksOk = false);
@@ -64,7 +65,7 @@ public:
 
 private:
   int mPid = -1;
-  std::string mOutName, mErrName;
+  std::string mOutName, mErrName, mPeakName;
 };
 
 // Waits until 'ready' holds, checking every few milliseconds; false after

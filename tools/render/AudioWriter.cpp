@@ -8,9 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "tools/render/SampleConvert.h"
 
 namespace qvrender
 {
@@ -79,17 +77,6 @@ std::vector<uint8_t> WavStreamHeader(int channels, int rate, int bits, long long
   return h;
 }
 
-// Rounds to the nearest integer, ties to even (the current rounding mode, as
-// nearbyint), for |x| < 2^31; one instruction where the processor has it.
-inline int32_t RoundToInt(double x)
-{
-#if defined(__SSE2__)
-  return _mm_cvtsd_si32(_mm_set_sd(x));
-#else
-  return static_cast<int32_t>(std::nearbyint(x));
-#endif
-}
-
 // scale = 2^(bits - 1), shift = 32 - bits. Rounded to the nearest step, then
 // clipped to the depth's range; NaN becomes 0. (Values beyond the range are
 // first brought just outside it, where rounding cannot overflow.)
@@ -103,32 +90,6 @@ inline int32_t Quantise(double x, double scale, int shift)
                                       std::max<int64_t>(-static_cast<int64_t>(scale), std::llrint(y)));
   // Shifted into the top bits so libsndfile's own narrowing (a right shift) is exact.
   return static_cast<int32_t>(static_cast<uint32_t>(q) << shift);
-}
-
-// The largest magnitude among n samples, and whether any is not finite
-// (v - v is 0 for every finite v). Four independent lanes, so the loop runs at
-// the speed of its loads rather than of one long chain of comparisons.
-void ScanBlock(const double* s, int n, double* peak, bool* nonFinite)
-{
-  double m[4] = {*peak, 0.0, 0.0, 0.0};
-  double z[4] = {0.0, 0.0, 0.0, 0.0};
-  int i = 0;
-  for (; i + 4 <= n; i += 4)
-    for (int k = 0; k < 4; ++k)
-    {
-      const double a = std::fabs(s[i + k]);
-      m[k] = a > m[k] ? a : m[k];
-      z[k] += s[i + k] - s[i + k];
-    }
-  for (; i < n; ++i)
-  {
-    const double a = std::fabs(s[i]);
-    m[0] = a > m[0] ? a : m[0];
-    z[0] += s[i] - s[i];
-  }
-  *peak = std::max(std::max(m[0], m[1]), std::max(m[2], m[3]));
-  const double zs = z[0] + z[1] + z[2] + z[3];
-  *nonFinite = *nonFinite || zs != 0.0 || zs != zs;
 }
 
 // Planar channels (one or two, as outputs are) into one interleaved buffer.
@@ -266,7 +227,7 @@ bool AudioWriter::Write(const double* const* channels, int frames, std::string* 
   const double limit = mBits == 0 ? (mFormat.lossy ? 1.0 : INFINITY) : 1.0 - std::ldexp(1.0, -mBits);
   double blockPeak = 0.0;
   bool nonFinite = false;
-  for (int c = 0; c < ch; ++c) ScanBlock(channels[c], frames, &blockPeak, &nonFinite);
+  for (int c = 0; c < ch; ++c) ScanPeak(channels[c], frames, &blockPeak, &nonFinite);
   const bool careful = nonFinite || blockPeak >= limit;
   if (careful)
   {

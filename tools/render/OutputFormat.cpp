@@ -1,6 +1,7 @@
 #include "tools/render/OutputFormat.h"
 
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cstring>
@@ -93,7 +94,11 @@ bool ChooseOutputFormat(const std::string& path, bool hasSample, ESampleFormat r
   else
   {
     const std::string ext = PathExtension(path);
-    if (ext.empty())
+    struct stat st;
+    const bool device = stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    if (ext.empty() && device)
+      chosen = &kContainers[0];  // /dev/null, a named pipe: a WAV stream, as on standard output
+    else if (ext.empty())
     {
       *error = "cannot tell the format of '" + path + "' from its name: end it in ." +
                std::string(kContainers[0].extensions[0]) + " or another of: " + WritableExtensions();
@@ -101,7 +106,7 @@ bool ChooseOutputFormat(const std::string& path, bool hasSample, ESampleFormat r
     }
     for (const Container& c : kContainers)
       for (const char* e : c.extensions)
-        if (e && ext == e) chosen = &c;
+        if (e && !ext.empty() && ext == e) chosen = &c;
     if (!chosen || !Writable(*chosen))
     {
       *error = "cannot write ." + ext + " files ('" + path + "'); the output formats are: " + WritableExtensions();

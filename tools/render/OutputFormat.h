@@ -3,7 +3,8 @@
 // container (and the codec of the compressed ones), --format the sample type.
 // A name whose extension this libsndfile cannot write is refused, so a file is
 // never written in one format under another's name. "-" is a WAV stream on
-// standard output.
+// standard output, and so is a device or named pipe named without an
+// extension (/dev/null).
 
 #include <string>
 

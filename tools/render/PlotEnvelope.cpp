@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "tools/render/SampleConvert.h"
+
 namespace qvrender
 {
 namespace
@@ -70,20 +72,7 @@ void PlotEnvelope::Add(const double* const* channels, int frames)
     else if (bin + 1 < mColumns)
       end = FirstFrameOfBin(bin + 1, mPlanned);
     const int run = static_cast<int>(std::min<long long>(frames - i, end - f));
-    for (size_t c = 0; c < mLo.size(); ++c)
-    {
-      double lo = mLo[c][bin], hi = mHi[c][bin];
-      const double* s = channels[c] + i;
-      for (int k = 0; k < run; ++k)
-      {
-        const double v = s[k];
-        if (!std::isfinite(v)) continue;
-        lo = v < lo ? v : lo;
-        hi = v > hi ? v : hi;
-      }
-      mLo[c][bin] = lo;
-      mHi[c][bin] = hi;
-    }
+    for (size_t c = 0; c < mLo.size(); ++c) GatherMinMax(channels[c] + i, run, &mLo[c][bin], &mHi[c][bin]);
     i += run;
     f += run;
   }
