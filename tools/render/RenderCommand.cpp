@@ -85,7 +85,7 @@ bool ApplyState(const RenderOptions& o, PluginHost& plugin, StoredProgram* store
     if (say) say->Verbose("loaded the program '" + o.fxp + "'");
   }
   if (!o.program.empty() && !SelectProgram(plugin, o.program, error)) return false;
-  if (say && (!o.program.empty() || !o.fxb.empty()))
+  if (say && plugin.NumPrograms() > 0)
     say->Verbose("program " + std::to_string(plugin.CurrentProgram()) + " '" + plugin.CurrentProgramName() + "'");
   if (stored && !o.saveFxb.empty()) *stored = CaptureCurrentProgram(plugin);
   for (const ParamSetting& p : o.params)
@@ -170,6 +170,121 @@ std::string Decibels(double peak)
   return buf;
 }
 
+// No output may name a file that is read or written by anything else.
+bool CheckPaths(const RenderOptions& o, const std::string& pluginPath, std::string* error)
+{
+  std::vector<NamedPath> named;
+  const NamedPath all[] = {
+      {"--plugin", pluginPath, false}, {"--input", o.input, false},     {"--midi", o.midi, false},
+      {"--fxb", o.fxb, false},         {"--fxp", o.fxp, false},         {"--output", o.output, true},
+      {"--plot", o.plot, true},        {"--save-fxp", o.saveFxp, true}, {"--save-fxb", o.saveFxb, true}};
+  for (const NamedPath& p : all)
+    if (!p.path.empty()) named.push_back(p);
+  return CheckDistinctFiles(named, error);
+}
+
+// Every output of a render, prepared before any work is done (its format, its
+// folder, and with --no-overwrite its absence) and moved into place together
+// at the end.
+struct Outputs
+{
+  PendingFile audio, plot, fxp, fxb;
+  int streamFd = -1;  // standard output's own descriptor, for "-"
+
+  bool Prepare(const RenderOptions& o, std::string* error)
+  {
+    OutputFormat format;
+    if (!ChooseOutputFormat(o.output, o.hasFormat, o.format, ESampleFormat::kPCM16, &format, error)) return false;
+    if (!o.plot.empty() && PathExtension(o.plot) != "png")
+    {
+      *error = "--plot '" + o.plot + "': plots are PNG pictures; name the file .png";
+      return false;
+    }
+    const bool toStdout = o.output == "-";
+    if (!toStdout && !audio.Prepare(o.output, "--output", o.noOverwrite, error)) return false;
+    if (!o.plot.empty() && !plot.Prepare(o.plot, "--plot", o.noOverwrite, error)) return false;
+    if (!o.saveFxp.empty() && !fxp.Prepare(o.saveFxp, "--save-fxp", o.noOverwrite, error)) return false;
+    if (!o.saveFxb.empty() && !fxb.Prepare(o.saveFxb, "--save-fxb", o.noOverwrite, error)) return false;
+    if (toStdout)
+    {
+      // The audio gets its own descriptor, and anything else printed to
+      // standard output (by a plug-in, say) goes to standard error instead,
+      // so it cannot end up inside the stream.
+      streamFd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+      if (streamFd < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
+      {
+        *error = "cannot use standard output for the audio";
+        return false;
+      }
+    }
+    return true;
+  }
+
+  int TakeAudioDescriptor() { return streamFd >= 0 ? streamFd : audio.TakeDescriptor(); }
+
+  bool CommitAll(std::string* error)
+  {
+    // A Ctrl-C now takes effect after the last one.
+    InterruptsHeld held;
+    for (PendingFile* f : {&audio, &plot, &fxp, &fxb})
+      if (f->IsPrepared() && !f->Commit(error)) return false;
+    return true;
+  }
+};
+
+// What the user hears of a finished render: its latency, an input that ended
+// early, MIDI that came too late, clipping.
+void ReportRender(const Messages& say, const RenderOptions& o, const RenderStats& stats, int latencyAtResume,
+                  const AudioFileSource& fileSource, const ClipStats& clip, double sampleRate)
+{
+  char line[200];
+  const double audio = stats.frames / sampleRate;
+  std::snprintf(line, sizeof line,
+                "plug-in time: %.3f s in process calls (%.3f s of CPU) for %.3f s of audio (%.1fx real time)",
+                stats.seconds, stats.cpuSeconds, audio, stats.seconds > 0 ? audio / stats.seconds : 0.0);
+  say.Verbose(line);
+  say.Verbose("latency: " + std::to_string(latencyAtResume) + " frames reported after resume, " +
+              std::to_string(stats.reportedLatency) + " after the first block; " +
+              (o.compensateLatency ? std::to_string(stats.latency) + " compensated" : "not compensated"));
+  if (!o.compensateLatency && stats.reportedLatency > 0)
+    say.Note("the output is " + std::to_string(stats.reportedLatency) +
+             " frames late (the plug-in's latency; --no-latency-compensation keeps it)");
+  if (stats.latencyChangedTo >= 0)
+    say.Warning("the plug-in changed its latency during the render, from " + std::to_string(stats.reportedLatency) +
+                " to " + std::to_string(stats.latencyChangedTo) + " frames; " + std::to_string(stats.latency) +
+                " were compensated");
+  if (fileSource.EndedEarly())
+    say.Warning("'" + o.input + "' ends after " + std::to_string(fileSource.FramesRead()) + " of " +
+                std::to_string(fileSource.NumFrames()) + " frames (" + fileSource.EndReason() +
+                "); rendered the part that could be read");
+  if (stats.midiDropped > 0)
+    say.Warning(std::to_string(stats.midiDropped) + " MIDI event" + (stats.midiDropped == 1 ? "" : "s") +
+                " at or after the end of the render (the first at " + Seconds(stats.midiDroppedFirst, sampleRate) +
+                ") " + (stats.midiDropped == 1 ? "is" : "are") + " not heard; lengthen it with --tail");
+  if (clip.clipped > 0)
+    say.Warning(std::to_string(clip.clipped) + " sample" + (clip.clipped == 1 ? "" : "s") + " clipped at full scale " +
+                "(peak " + Decibels(clip.peak) + "); lower the level or use --format float");
+  if (clip.nonFinite > 0)
+    say.Warning(std::to_string(clip.nonFinite) + " sample" + (clip.nonFinite == 1 ? " was" : "s were") +
+                " not a number (NaN or infinite) in the plug-in's output");
+}
+
+// The input when none is given: the chord, for as long as the bars (or the
+// MIDI) say; an instrument, which has no inputs, gets only the length.
+std::unique_ptr<AudioSource> BuiltInInput(const RenderOptions& o, double sampleRate, double tempo, long long frames,
+                                          bool pluginHasInputs)
+{
+  DefaultSignalSettings s;
+  s.sampleRate = sampleRate;
+  s.tempo = tempo;
+  s.numerator = o.numerator;
+  s.denominator = o.denominator;
+  s.bars = o.bars;
+  s.frames = frames;
+  if (pluginHasInputs) return std::unique_ptr<AudioSource>(new ChordSource(s));
+  return std::unique_ptr<AudioSource>(new SilenceSource(0, sampleRate, DefaultSignalFrames(s)));
+}
+
 }  // namespace
 
 std::string FindDefaultPlugin()
@@ -198,48 +313,17 @@ int RunRender(const RenderOptions& o, FILE* out, FILE* err)
   InstallInterruptCleanup();
   std::string error;
 
+  // Settled before anything is read: which plug-in, that no output names a
+  // file used otherwise, and that every output can be written.
   std::string pluginPath;
   if (!FindPluginPath(o, &pluginPath, &error)) return say.Error(error);
   say.Verbose("plug-in file " + pluginPath);
-
-  // No output may name a file that is read or written by anything else, and
-  // this is settled before anything is read.
-  std::vector<NamedPath> named;
-  const NamedPath all[] = {
-      {"--plugin", pluginPath, false}, {"--input", o.input, false},     {"--midi", o.midi, false},
-      {"--fxb", o.fxb, false},         {"--fxp", o.fxp, false},         {"--output", o.output, true},
-      {"--plot", o.plot, true},        {"--save-fxp", o.saveFxp, true}, {"--save-fxb", o.saveFxb, true}};
-  for (const NamedPath& p : all)
-    if (!p.path.empty()) named.push_back(p);
-  if (!CheckDistinctFiles(named, &error)) return say.Error(error);
-
-  // Every output must be possible before any work is done: its format, its
-  // folder, and (with --no-overwrite) its absence.
+  if (!CheckPaths(o, pluginPath, &error)) return say.Error(error);
+  Outputs outputs;
+  if (!outputs.Prepare(o, &error)) return say.Error(error);
   const bool toStdout = o.output == "-";
-  OutputFormat format;
-  if (!ChooseOutputFormat(o.output, o.hasFormat, o.format, ESampleFormat::kPCM16, &format, &error))
-    return say.Error(error);
-  if (!o.plot.empty() && PathExtension(o.plot) != "png")
-    return say.Error("--plot '" + o.plot + "': plots are PNG pictures; name the file .png");
-  PendingFile audioFile, plotFile, fxpFile, fxbFile;
-  if (!toStdout && !audioFile.Prepare(o.output, "--output", o.noOverwrite, &error)) return say.Error(error);
-  if (!o.plot.empty() && !plotFile.Prepare(o.plot, "--plot", o.noOverwrite, &error)) return say.Error(error);
-  if (!o.saveFxp.empty() && !fxpFile.Prepare(o.saveFxp, "--save-fxp", o.noOverwrite, &error)) return say.Error(error);
-  if (!o.saveFxb.empty() && !fxbFile.Prepare(o.saveFxb, "--save-fxb", o.noOverwrite, &error)) return say.Error(error);
-  int audioFd = -1;
-  if (toStdout)
-  {
-    // The audio gets its own descriptor, and anything else printed to
-    // standard output (by a plug-in, say) goes to standard error instead, so
-    // it cannot end up inside the stream.
-    audioFd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
-    if (audioFd < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
-      return say.Error("cannot use standard output for the audio");
-    out = err;
-  }
+  if (toStdout) out = err;
 
-  // The input: a file, or the built-in chord (created once the plug-in is
-  // known: an instrument is given silence instead).
   AudioFileSource fileSource;
   const bool builtIn = o.input.empty();
   double sampleRate = o.sampleRate;
@@ -254,10 +338,10 @@ int RunRender(const RenderOptions& o, FILE* out, FILE* err)
     inputSample = fileSource.Format();
     if (fileSource.CutShort())
       say.Warning("'" + o.input +
-                  "' is cut short: its header announces more audio than the file holds; "
-                  "rendering the " +
+                  "' is cut short: its header announces more audio than the file holds; rendering the " +
                   std::to_string(fileSource.NumFrames()) + " frames it has");
   }
+  OutputFormat format;
   if (!ChooseOutputFormat(o.output, o.hasFormat, o.format, inputSample, &format, &error)) return say.Error(error);
   const double tempo = o.hasTempo ? o.tempo : (builtIn ? kDefaultSignalTempo : 120.0);
 
@@ -293,21 +377,8 @@ int RunRender(const RenderOptions& o, FILE* out, FILE* err)
   if (!ApplyState(o, plugin, &stored, &say, &error)) return say.Error(error);
   if (!o.midi.empty()) CheckQuorvelMidiMode(plugin, say);
 
-  std::unique_ptr<AudioSource> builtInSource;
-  if (builtIn)
-  {
-    DefaultSignalSettings s;
-    s.sampleRate = sampleRate;
-    s.tempo = tempo;
-    s.numerator = o.numerator;
-    s.denominator = o.denominator;
-    s.bars = o.bars;
-    s.frames = builtInFrames;
-    if (plugin.NumInputs() > 0)
-      builtInSource.reset(new ChordSource(s));
-    else  // an instrument: no input to give it, only a length
-      builtInSource.reset(new SilenceSource(0, sampleRate, DefaultSignalFrames(s)));
-  }
+  const std::unique_ptr<AudioSource> builtInSource =
+      builtIn ? BuiltInInput(o, sampleRate, tempo, builtInFrames, plugin.NumInputs() > 0) : nullptr;
   AudioSource& input = builtIn ? *builtInSource : fileSource;
 
   const ChannelPlan plan = plugins.PlanFor(input.NumChannels(), &error);
@@ -317,10 +388,8 @@ int RunRender(const RenderOptions& o, FILE* out, FILE* err)
   if (plan.notes.empty())
     say.Verbose("channels: one to one (" + std::to_string(plan.routing.NumOutputs()) + " channel" +
                 (plan.routing.NumOutputs() == 1 ? ")" : "s)"));
-  if (plan.routing.NumInstances() > 1 &&
-      !plugins.AddLinked(
-          plan.routing.NumInstances(),
-          [&](PluginHost& p, std::string* e) { return ApplyState(o, p, nullptr, nullptr, e); }, &error))
+  auto sameState = [&](PluginHost& p, std::string* e) { return ApplyState(o, p, nullptr, nullptr, e); };
+  if (plan.routing.NumInstances() > 1 && !plugins.AddLinked(plan.routing.NumInstances(), sameState, &error))
     return say.Error(error);
 
   RenderSettings rs;
@@ -332,16 +401,16 @@ int RunRender(const RenderOptions& o, FILE* out, FILE* err)
 
   const int outChannels = plan.routing.NumOutputs();
   AudioWriter writer;
-  const int fd = toStdout ? audioFd : audioFile.TakeDescriptor();
-  const std::string outName = toStdout ? std::string("standard output") : o.output;
-  if (!writer.Open(fd, outName, format, outChannels, sampleRate, plannedFrames, &error)) return say.Error(error);
+  if (!writer.Open(outputs.TakeAudioDescriptor(), toStdout ? std::string("standard output") : o.output, format,
+                   outChannels, sampleRate, plannedFrames, &error))
+    return say.Error(error);
 
   // The plot shows what the plug-in received and what it gave back.
-  const bool plotInput = plugin.NumInputs() > 0 && input.NumChannels() > 0;
   std::unique_ptr<PlotEnvelope> inEnvelope, outEnvelope;
-  if (plotFile.IsPrepared())
+  if (outputs.plot.IsPrepared())
   {
-    if (plotInput) inEnvelope.reset(new PlotEnvelope(PlotColumns(), input.NumChannels(), plannedFrames));
+    if (plugin.NumInputs() > 0 && input.NumChannels() > 0)
+      inEnvelope.reset(new PlotEnvelope(PlotColumns(), input.NumChannels(), plannedFrames));
     outEnvelope.reset(new PlotEnvelope(PlotColumns(), outChannels, plannedFrames));
   }
   PlottedSource plotted(input, inEnvelope.get());
@@ -351,51 +420,17 @@ int RunRender(const RenderOptions& o, FILE* out, FILE* err)
     return writer.Write(ch, frames, e);
   };
 
-  const int reportedAtResume = plugin.InitialDelay();
+  const int latencyAtResume = plugin.InitialDelay();
   RenderStats stats;
   ProgressBar progress(!o.quiet, sampleRate);
   const bool ok = RenderStream(plugins.All(), plan.routing, transport, plotted, midi, rs, deliver, &stats, &error,
                                [&](long long done, long long total) { progress.Update(done, total); });
   progress.Finish();
   if (!ok) return say.Error(error);
-
-  {
-    char line[200];
-    const double audio = stats.frames / sampleRate;
-    std::snprintf(line, sizeof line,
-                  "plug-in time: %.3f s in process calls (%.3f s of CPU) for %.3f s of audio (%.1fx real time)",
-                  stats.seconds, stats.cpuSeconds, audio, stats.seconds > 0 ? audio / stats.seconds : 0.0);
-    say.Verbose(line);
-  }
-  say.Verbose("latency: " + std::to_string(reportedAtResume) + " frames reported after resume, " +
-              std::to_string(stats.reportedLatency) + " after the first block; " +
-              (o.compensateLatency ? std::to_string(stats.latency) + " compensated" : "not compensated"));
-  if (!o.compensateLatency && stats.reportedLatency > 0)
-    say.Note("the output is " + std::to_string(stats.reportedLatency) +
-             " frames late (the plug-in's latency; "
-             "--no-latency-compensation keeps it)");
-  if (stats.latencyChangedTo >= 0)
-    say.Warning("the plug-in changed its latency during the render, from " + std::to_string(stats.reportedLatency) +
-                " to " + std::to_string(stats.latencyChangedTo) + " frames; " + std::to_string(stats.latency) +
-                " were compensated");
-  if (fileSource.EndedEarly())
-    say.Warning("'" + o.input + "' ends after " + std::to_string(fileSource.FramesRead()) + " of " +
-                std::to_string(fileSource.NumFrames()) + " frames (" + fileSource.EndReason() +
-                "); rendered the part that could be read");
-  if (stats.midiDropped > 0)
-    say.Warning(std::to_string(stats.midiDropped) + " MIDI event" + (stats.midiDropped == 1 ? "" : "s") +
-                " at or after the end of the render (the first at " + Seconds(stats.midiDroppedFirst, sampleRate) +
-                ") " + (stats.midiDropped == 1 ? "is" : "are") + " not heard; lengthen it with --tail");
-  const ClipStats& clip = writer.Clipping();
-  if (clip.clipped > 0)
-    say.Warning(std::to_string(clip.clipped) + " sample" + (clip.clipped == 1 ? "" : "s") + " clipped at full scale " +
-                "(peak " + Decibels(clip.peak) + "); lower the level or use --format float");
-  if (clip.nonFinite > 0)
-    say.Warning(std::to_string(clip.nonFinite) + " sample" + (clip.nonFinite == 1 ? " was" : "s were") +
-                " not a number (NaN or infinite) in the plug-in's output");
+  ReportRender(say, o, stats, latencyAtResume, fileSource, writer.Clipping(), sampleRate);
 
   if (!writer.Finish(&error)) return say.Error(error);
-  if (plotFile.IsPrepared())
+  if (outputs.plot.IsPrepared())
   {
     PlotGrid grid;
     grid.startPpq = ts.startPpq;
@@ -404,27 +439,20 @@ int RunRender(const RenderOptions& o, FILE* out, FILE* err)
     grid.quarterNotesPerBar = o.numerator * 4.0 / o.denominator;
     if (inEnvelope) inEnvelope->Finish(stats.frames);
     outEnvelope->Finish(stats.frames);
-    if (!WritePlot(plotFile.WritePath(), inEnvelope.get(), *outEnvelope, grid, &error))
+    if (!WritePlot(outputs.plot.WritePath(), inEnvelope.get(), *outEnvelope, grid, &error))
       return say.Error("cannot write the plot '" + o.plot + "'");
   }
-  if (!SaveState(plugin, stored, fxpFile, fxbFile, &error)) return say.Error(error);
+  if (!SaveState(plugin, stored, outputs.fxp, outputs.fxb, &error)) return say.Error(error);
   plugins.Close();
+  if (!outputs.CommitAll(&error)) return say.Error(error);
 
-  {
-    // All outputs move into place together; a Ctrl-C now takes effect after.
-    InterruptsHeld held;
-    for (PendingFile* f : {&audioFile, &plotFile, &fxpFile, &fxbFile})
-      if (f->IsPrepared() && !f->Commit(&error)) return say.Error(error);
-  }
   if (!say.IsQuiet())
   {
-    const std::string sample =
-        format.lossy ? format.name : std::string(format.name) + ", " + SampleFormatName(format.sample);
+    const std::string sample = format.lossy ? format.name : format.name + ", " + SampleFormatName(format.sample);
     std::fprintf(out, "wrote %s (%lld frames, %d ch, %.0f Hz, %s)\n", toStdout ? "standard output" : o.output.c_str(),
                  stats.frames, outChannels, sampleRate, sample.c_str());
-    if (!o.plot.empty()) std::fprintf(out, "wrote %s\n", o.plot.c_str());
-    if (!o.saveFxp.empty()) std::fprintf(out, "wrote %s\n", o.saveFxp.c_str());
-    if (!o.saveFxb.empty()) std::fprintf(out, "wrote %s\n", o.saveFxb.c_str());
+    for (const std::string* extra : {&o.plot, &o.saveFxp, &o.saveFxb})
+      if (!extra->empty()) std::fprintf(out, "wrote %s\n", extra->c_str());
   }
   return 0;
 }
