@@ -77,8 +77,9 @@ TEST(Streaming, PeakMemoryDoesNotGrowWithTheInput)
   }
 }
 
-// A file whose header promises more than it holds, and a FLAC file whose
-// data stops: each renders the part that can be read, with one warning line.
+// Files whose header promises more than they hold (WAV, AIFF), and a FLAC
+// file whose data stops: each renders the part that can be read, with one
+// warning line.
 TEST(Streaming, InputsCutShortAreReported)
 {
   qvtest::ScratchDir dir;
@@ -89,12 +90,15 @@ TEST(Streaming, InputsCutShortAreReported)
   Cut(dir.Path("whole.wav"), dir.Path("cut.wav"), 0.5);
   Cut(dir.Path("whole.flac"), dir.Path("cut.flac"), 0.5);
 
+  ASSERT_TRUE(qvrender::WriteAudioFile(dir.Path("whole.aiff"), in, ESampleFormat::kPCM16, &error)) << error;
+  Cut(dir.Path("whole.aiff"), dir.Path("cut.aiff"), 0.5);
   struct Case
   {
     const char* file;
     const char* message;
   };
-  for (const Case& c : {Case{"cut.wav", "is cut short"}, Case{"cut.flac", "ends after"}})
+  for (const Case& c :
+       {Case{"cut.wav", "is cut short"}, Case{"cut.aiff", "is cut short"}, Case{"cut.flac", "ends after"}})
   {
     const qvtest::ToolResult r = qvtest::RunRender(
         {"--plugin", qvtest::ProbePath(), "--input", dir.Path(c.file), "--output", dir.Path("out.wav")});
@@ -114,6 +118,41 @@ TEST(Streaming, InputsCutShortAreReported)
       {"--plugin", qvtest::ProbePath(), "--input", dir.Path("whole.flac"), "--output", dir.Path("out.wav")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "");
+}
+
+// A WAV stream whose header does not know its length (the placeholder sizes
+// of a stream writer), read through a pipe: all of it is rendered, without a
+// word of an input cut short.
+TEST(Streaming, StreamOfUnknownLengthThroughAPipe)
+{
+  qvtest::ScratchDir dir;
+  std::string error;
+  const AudioData in = qvtest::Noise(2, 50000);
+  ASSERT_TRUE(qvrender::WriteAudioFile(dir.Path("in.wav"), in, ESampleFormat::kPCM16, &error)) << error;
+  std::vector<unsigned char> bytes = qvtest::ReadBytes(dir.Path("in.wav"));
+  ASSERT_EQ(std::string(bytes.begin() + 36, bytes.begin() + 40), "data");
+  for (size_t at : {size_t(4), size_t(40)})
+    for (size_t k = 0; k < 4; ++k) bytes[at + k] = 0xFF;
+  const std::string fifo = dir.Path("in.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  qvtest::RunSpec spec;
+  spec.args = {"--plugin", qvtest::ProbePath(), "--input", fifo,
+               "--output", dir.Path("out.wav"), "--plot",  dir.Path("p.png")};
+  qvtest::RunningRender render(spec);
+  FILE* pipe = std::fopen(fifo.c_str(), "wb");
+  ASSERT_NE(pipe, nullptr);
+  ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), pipe), bytes.size());
+  std::fclose(pipe);
+  const qvtest::ToolResult r = render.Wait();
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  AudioData out;
+  ASSERT_TRUE(qvrender::ReadAudioFile(dir.Path("out.wav"), &out, &error)) << error;
+  ASSERT_EQ(out.NumFrames(), 50000);
+  for (int c = 0; c < 2; ++c)
+    for (long long f = 0; f < 50000; f += 101) ASSERT_NEAR(out.channels[c][f], in.channels[c][f], 1.0 / 32768);
+  std::unique_ptr<RAS_IBitmap> png(RAS_LoadPNG(dir.Path("p.png").c_str(), nullptr));
+  ASSERT_TRUE(png);
 }
 
 // An integer output that clips says how often and how far; a float output

@@ -16,12 +16,26 @@ namespace
 
 constexpr int kMaxChannels = 64;
 
-// libsndfile reads a file whose data chunk is longer than the file as far as
-// the file goes, and notes the difference only in its log: a line such as
-// "data : 800000 (should be 479964)" (WAV) or "SSND : ..." (AIFF). A stream's
-// placeholder sizes (0, or all bits set) are not a promise and do not count.
-bool LogShowsCutShort(SNDFILE* file)
+// Sizes that stream writers put in a header when they cannot know the length.
+bool IsPlaceholderSize(unsigned long long size)
 {
+  return size == 0 || size >= 0xFFFFF000ULL;
+}
+
+// What the header says of the audio data, as libsndfile notes it in its log:
+// a line such as "data : 800000 (should be 479964)" (WAV) or "SSND : ..."
+// (AIFF), with the real size when the file is shorter than announced; other
+// containers note an end that comes too soon in words.
+struct DataChunkLog
+{
+  bool found = false;
+  unsigned long long announced = 0;
+  bool shorter = false;  // the file holds less than announced
+};
+
+DataChunkLog ReadDataChunkLog(SNDFILE* file)
+{
+  DataChunkLog d;
   char log[8192];
   std::memset(log, 0, sizeof log);
   sf_command(file, SFC_GET_LOG_INFO, log, sizeof log);
@@ -32,15 +46,17 @@ bool LogShowsCutShort(SNDFILE* file)
     const size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos) continue;
     line = line.substr(start);
-    if (line.rfind("data", 0) != 0 && line.rfind("SSND", 0) != 0) continue;
+    // Ogg: "File ended unexpectedly without an End-Of-Stream flag set."
+    if (line.find("ended unexpectedly") != std::string::npos) d.shorter = true;
     const size_t colon = line.find(':');
+    if ((line.rfind("data", 0) != 0 && line.rfind("SSND", 0) != 0) || colon == std::string::npos) continue;
+    d.found = true;
+    d.announced = std::strtoull(line.c_str() + colon + 1, nullptr, 10);
     const size_t should = line.find("(should be");
-    if (colon == std::string::npos || should == std::string::npos) continue;
-    const unsigned long long announced = std::strtoull(line.c_str() + colon + 1, nullptr, 10);
-    const unsigned long long real = std::strtoull(line.c_str() + should + 10, nullptr, 10);
-    if (announced != 0 && announced < 0xFFFFF000ULL && announced > real) return true;
+    if (should != std::string::npos && !IsPlaceholderSize(d.announced))
+      d.shorter = d.shorter || d.announced > std::strtoull(line.c_str() + should + 10, nullptr, 10);
   }
-  return false;
+  return d;
 }
 
 }  // namespace
@@ -110,7 +126,11 @@ bool AudioFileSource::Open(const std::string& path, std::string* error)
       mIntegers = false;
       break;
   }
-  mCutShort = LogShowsCutShort(file);
+  const DataChunkLog data = ReadDataChunkLog(file);
+  mCutShort = data.shorter;
+  // Read through a pipe, a stream's placeholder length is no length at all:
+  // the audio runs until the stream ends.
+  if (!info.seekable && data.found && IsPlaceholderSize(data.announced)) mFrames = -1;
   return true;
 }
 

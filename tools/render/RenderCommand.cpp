@@ -205,6 +205,11 @@ struct Outputs
     if (!o.plot.empty() && !plot.Prepare(o.plot, "--plot", o.noOverwrite, error)) return false;
     if (!o.saveFxp.empty() && !fxp.Prepare(o.saveFxp, "--save-fxp", o.noOverwrite, error)) return false;
     if (!o.saveFxb.empty() && !fxb.Prepare(o.saveFxb, "--save-fxb", o.noOverwrite, error)) return false;
+    if (toStdout && isatty(STDOUT_FILENO))
+    {
+      *error = "standard output is a terminal; send the audio to a file or a pipe (--output - | ...)";
+      return false;
+    }
     if (toStdout)
     {
       // The audio gets its own descriptor, and anything else printed to
@@ -337,9 +342,11 @@ int RunRender(const RenderOptions& o, FILE* out, FILE* err)
     sampleRate = fileSource.SampleRate();
     inputSample = fileSource.Format();
     if (fileSource.CutShort())
-      say.Warning("'" + o.input +
-                  "' is cut short: its header announces more audio than the file holds; rendering the " +
-                  std::to_string(fileSource.NumFrames()) + " frames it has");
+    {
+      const long long n = fileSource.NumFrames();
+      say.Warning("'" + o.input + "' is cut short: its header announces more audio than the file holds; rendering " +
+                  (n >= 0 ? "the " + std::to_string(n) + " frames it has" : std::string("what can be read")));
+    }
   }
   OutputFormat format;
   if (!ChooseOutputFormat(o.output, o.hasFormat, o.format, inputSample, &format, &error)) return say.Error(error);
