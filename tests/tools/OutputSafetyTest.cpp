@@ -189,6 +189,28 @@ TEST_P(Interrupted, DuringTheWriteKeepsTheOldFile)
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
                          ::testing::Values(SignalCase{SIGINT, "SIGINT"}, SignalCase{SIGTERM, "SIGTERM"}));
 
+// A plug-in that crashes in the middle of the render takes the program down,
+// but the old output stays and no unfinished file is left. (Sanitizer builds
+// leave crashes to the sanitizer's own report.)
+TEST_F(OutputSafety, APluginCrashKeepsTheOldFile)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "crashes are the sanitizer's to report in this build";
+#endif
+  std::string error;
+  ASSERT_TRUE(
+      qvrender::WriteAudioFile(dir.Path("long.wav"), qvtest::Noise(2, 200000), ESampleFormat::kFloat32, &error));
+  std::ofstream(dir.Path("out.wav")) << "the old take";
+  const qvtest::ToolResult r = qvtest::RunRender(
+      {"--plugin", qvtest::ProbePath(5), "--input", dir.Path("long.wav"), "--output", dir.Path("out.wav")});
+  EXPECT_EQ(r.termSignal, SIGSEGV) << r.err;
+  EXPECT_NE(r.err.find("error: crashed with SIGSEGV"), std::string::npos) << r.err;
+  std::ifstream f(dir.Path("out.wav"));
+  std::string content((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(content, "the old take");
+  EXPECT_EQ(Leftovers({"in.wav", "long.wav", "out.wav"}), std::vector<std::string>());
+}
+
 // An existing output is replaced as a whole, keeping its permissions; through
 // a symbolic link the file it points to is replaced and the link stays; with
 // --no-overwrite (-n) an existing output is refused.

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sndfile.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,6 +108,9 @@ RunningRender::RunningRender(const RunSpec& spec)
         setenv(e.first.c_str(), e.second.c_str(), 1);
     }
     if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) _exit(126);
+    // A test that makes the program crash leaves no core file behind.
+    const struct rlimit noCore = {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     const int null = open("/dev/null", O_RDONLY);
     if (null >= 0) dup2(null, 0);
     dup2(outFd, 1);

@@ -51,9 +51,24 @@ const char* SignalName(int sig)
       return "SIGTERM";
     case SIGHUP:
       return "SIGHUP";
+    case SIGSEGV:
+      return "SIGSEGV";
+    case SIGBUS:
+      return "SIGBUS";
+    case SIGFPE:
+      return "SIGFPE";
+    case SIGILL:
+      return "SIGILL";
+    case SIGABRT:
+      return "SIGABRT";
     default:
       return "a signal";
   }
+}
+
+bool IsCrash(int sig)
+{
+  return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGABRT;
 }
 
 void OnInterrupt(int sig)
@@ -62,7 +77,7 @@ void OnInterrupt(int sig)
   for (int i = 0; i < kSlots; ++i)
     if (t.used[i]) unlink(t.paths[i]);
   if (t.terminal) WriteAll("\n");
-  WriteAll("quorvel-render: error: interrupted by ");
+  WriteAll(IsCrash(sig) ? "quorvel-render: error: crashed with " : "quorvel-render: error: interrupted by ");
   WriteAll(SignalName(sig));
   WriteAll("; unfinished outputs removed, existing files left as they were\n");
   // End by the signal itself, as a program without a handler would.
@@ -97,6 +112,12 @@ void InstallInterruptCleanup()
   InterruptSet(&sa.sa_mask);  // one handler at a time
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
   signal(SIGPIPE, SIG_IGN);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  // A plug-in that crashes takes the program down, but not the old files,
+  // and leaves no unfinished ones behind. (Sanitizer builds keep their own
+  // reports of crashes.)
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &sa, nullptr);
+#endif
 }
 
 int RegisterTemporaryFile(const char* path)

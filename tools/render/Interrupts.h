@@ -13,8 +13,10 @@
 namespace qvrender
 {
 
-// Installs the handlers for SIGINT, SIGTERM and SIGHUP, and ignores SIGPIPE
-// (a closed pipe on the output becomes a write error, handled as one).
+// Installs the handlers for SIGINT, SIGTERM and SIGHUP (and, outside
+// sanitizer builds, for the crash signals: a plug-in that crashes leaves no
+// unfinished files either), and ignores SIGPIPE (a closed pipe on the output
+// becomes a write error, handled as one).
 void InstallInterruptCleanup();
 
 // A temporary file to remove if the program is interrupted; -1 when the table

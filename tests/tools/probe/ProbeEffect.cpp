@@ -6,9 +6,11 @@
 //
 // PROBE_VARIANT builds broken modules for the renderer's error paths:
 // 1 entry returns null, 2 record with a wrong magic, 3 no entry point at all,
-// 4 misbehaving answers (unterminated long texts, a negative program count).
+// 4 misbehaving answers (unterminated long texts, a negative program count),
+// 5 a crash (SIGSEGV) in its fiftieth process call.
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -43,6 +45,7 @@ struct Probe
   int activeInputs;
   VstMidiEvent events[kMaxEvents];
   int numEvents;
+  int calls;
 };
 
 Probe* Self(AEffect* fx)
@@ -69,6 +72,9 @@ template <typename T>
 void Process(AEffect* fx, T** in, T** out, int32_t frames)
 {
   Probe* p = Self(fx);
+#if PROBE_VARIANT == 5
+  if (++p->calls == 50) raise(SIGSEGV);
+#endif
   const float* params = p->programs[p->current];
   const EMode mode = ModeOf(params[0]);
   if (mode == kModePass)
@@ -259,6 +265,7 @@ AEffect* Create(audioMasterCallback host)
   p->current = 0;
   p->activeInputs = 2;
   p->numEvents = 0;
+  p->calls = 0;
   return &p->fx;
 }
 
