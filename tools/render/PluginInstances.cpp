@@ -39,7 +39,7 @@ bool PluginInstances::LoadFirst(const std::string& path, double sampleRate, int 
   mSampleRate = sampleRate;
   mBlockSize = blockSize;
   mTransport = transport;
-  std::unique_ptr<PluginHost> p(new PluginHost());
+  auto p = std::make_unique<PluginHost>();
   if (!p->Load(path, error)) return false;
   p->SetTransport(transport);
   p->Open(sampleRate, blockSize);
@@ -70,7 +70,7 @@ bool PluginInstances::AddLinked(int count, const ConfigureFn& configure, std::st
 {
   while (static_cast<int>(mInstances.size()) < count)
   {
-    std::unique_ptr<PluginHost> p(new PluginHost());
+    auto p = std::make_unique<PluginHost>();
     if (!p->Load(mPath, error)) return false;
     p->SetTransport(mTransport);
     p->Open(mSampleRate, mBlockSize);

@@ -286,8 +286,8 @@ std::unique_ptr<AudioSource> BuiltInInput(const RenderOptions& o, double sampleR
   s.denominator = o.denominator;
   s.bars = o.bars;
   s.frames = frames;
-  if (pluginHasInputs) return std::unique_ptr<AudioSource>(new ChordSource(s));
-  return std::unique_ptr<AudioSource>(new SilenceSource(0, sampleRate, DefaultSignalFrames(s)));
+  if (pluginHasInputs) return std::make_unique<ChordSource>(s);
+  return std::make_unique<SilenceSource>(0, sampleRate, DefaultSignalFrames(s));
 }
 
 }  // namespace
@@ -417,8 +417,8 @@ int RunRender(const RenderOptions& o, FILE* out, FILE* err)
   if (outputs.plot.IsPrepared())
   {
     if (plugin.NumInputs() > 0 && input.NumChannels() > 0)
-      inEnvelope.reset(new PlotEnvelope(PlotColumns(), input.NumChannels(), plannedFrames));
-    outEnvelope.reset(new PlotEnvelope(PlotColumns(), outChannels, plannedFrames));
+      inEnvelope = std::make_unique<PlotEnvelope>(PlotColumns(), input.NumChannels(), plannedFrames);
+    outEnvelope = std::make_unique<PlotEnvelope>(PlotColumns(), outChannels, plannedFrames);
   }
   PlottedSource plotted(input, inEnvelope.get());
   auto deliver = [&](const double* const* ch, int frames, std::string* e)
