@@ -11,11 +11,12 @@
 //
 // Then the whole program end to end, as a user runs it: quorvel-render over a
 // 10-minute and a 60-minute 16-bit stereo file (written to the temporary
-// folder first, removed afterwards) through Quorvel's "Tranceizer", decoding,
-// encoding and the waveform plot included. Reported: its peak memory (target: at most 64 MB,
-// whatever the length), and its real-time factor against Quorvel's own in the
-// same run (target: at least 80%), by wall clock and by CPU time (the second
-// holds on a machine busy with other work).
+// folder first, removed afterwards) through Quorvel's "Tranceizer", decoding
+// and encoding included, once as it is and once with a waveform plot as well.
+// Reported: its peak memory (target: at most 64 MB, whatever the length), and
+// its real-time factor against Quorvel's own in the same run (target: at least
+// 80%), by wall clock and by CPU time (the second holds on a machine busy with
+// other work).
 //
 // After the benchmark table, a table of ratios against Quorvel and one of the
 // end-to-end figures.
@@ -155,9 +156,9 @@ struct EndToEnd
   long peakKb = 0;
 };
 
-std::map<int, EndToEnd>& EndToEndResults()
+std::map<std::pair<int, int>, EndToEnd>& EndToEndResults()
 {
-  static std::map<int, EndToEnd> results;  // minutes -> best run
+  static std::map<std::pair<int, int>, EndToEnd> results;  // (plot, minutes) -> best run
   return results;
 }
 
@@ -200,8 +201,9 @@ bool RunProgram(const std::string& input, const std::string& output, const std::
                 std::string* error)
 {
   const std::string log = TempPath("log.txt");
-  std::vector<std::string> args = {QV_RENDER_EXE, "--plugin", QV_QUORVEL_SO, "--program", "Tranceizer", "--input",
-                                   input,         "--output", output,        "--plot",    plot,         "--verbose"};
+  std::vector<std::string> args = {QV_RENDER_EXE, "--plugin", QV_QUORVEL_SO, "--program", "Tranceizer",
+                                   "--input",     input,      "--output",    output,      "--verbose"};
+  if (!plot.empty()) args.insert(args.end(), {"--plot", plot});
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(&a[0]);
   argv.push_back(nullptr);
@@ -254,6 +256,7 @@ bool RunProgram(const std::string& input, const std::string& output, const std::
 void BM_EndToEnd(benchmark::State& state)
 {
   const int minutes = static_cast<int>(state.range(0));
+  const bool withPlot = state.range(1) != 0;
   struct stat st;
   if (stat(QV_QUORVEL_SO, &st) != 0)
   {
@@ -262,7 +265,7 @@ void BM_EndToEnd(benchmark::State& state)
   }
   const std::string input = TempPath(std::to_string(minutes) + "min.wav");
   const std::string output = TempPath("out.wav");
-  const std::string plot = TempPath("plot.png");
+  const std::string plot = withPlot ? TempPath("plot.png") : std::string();
   if (!WriteInput(input, minutes * 60LL * 44100))
   {
     state.SkipWithError(("cannot write " + input).c_str());
@@ -275,7 +278,7 @@ void BM_EndToEnd(benchmark::State& state)
     std::string error;
     const bool ok = RunProgram(input, output, plot, &r, &error);
     unlink(output.c_str());
-    unlink(plot.c_str());
+    if (withPlot) unlink(plot.c_str());
     if (!ok)
     {
       state.SkipWithError(error.c_str());
@@ -291,7 +294,7 @@ void BM_EndToEnd(benchmark::State& state)
   state.counters["plugin_x_realtime"] = best.audioSeconds / best.pluginWallSeconds;
   state.counters["ratio_wall"] = best.pluginWallSeconds / best.wallSeconds;
   state.counters["ratio_cpu"] = best.pluginCpuSeconds / best.cpuSeconds;
-  EndToEndResults()[minutes] = best;
+  EndToEndResults()[{withPlot ? 1 : 0, minutes}] = best;
 }
 
 void PrintEndToEnd()
@@ -299,15 +302,15 @@ void PrintEndToEnd()
   const auto& r = EndToEndResults();
   if (r.empty()) return;
   std::printf(
-      "\nquorvel-render end to end (16-bit stereo file through Quorvel \"Tranceizer\"; decoding, encoding "
-      "and the plot included):\n");
-  std::printf("  %-8s %12s %16s %18s %14s %14s\n", "input", "peak memory", "x real time", "Quorvel's own",
+      "\nquorvel-render end to end (16-bit stereo file through Quorvel \"Tranceizer\", decoding and encoding "
+      "included):\n");
+  std::printf("  %-16s %12s %14s %16s %14s %13s\n", "input", "peak memory", "x real time", "Quorvel's own",
               "ratio (wall)", "ratio (CPU)");
-  for (const auto& [minutes, e] : r)
+  for (const auto& [key, e] : r)
   {
-    char label[16];
-    std::snprintf(label, sizeof label, "%d min", minutes);
-    std::printf("  %-8s %9.1f MB %15.0fx %17.0fx %14.2f %14.2f\n", label, e.peakKb / 1024.0,
+    char label[32];
+    std::snprintf(label, sizeof label, "%d min%s", key.second, key.first ? " + plot" : "");
+    std::printf("  %-16s %9.1f MB %13.0fx %15.0fx %14.2f %13.2f\n", label, e.peakKb / 1024.0,
                 e.audioSeconds / e.wallSeconds, e.audioSeconds / e.pluginWallSeconds,
                 e.pluginWallSeconds / e.wallSeconds, e.pluginCpuSeconds / e.cpuSeconds);
   }
@@ -345,9 +348,12 @@ int main(int argc, char** argv)
 {
   // First, while this process is still small: a forked child is charged the
   // size of its parent at the fork, which would hide its own peak memory.
-  benchmark::RegisterBenchmark("end_to_end/minutes", BM_EndToEnd)
-      ->Arg(10)
-      ->Arg(60)
+  benchmark::RegisterBenchmark("end_to_end", BM_EndToEnd)
+      ->ArgNames({"minutes", "plot"})
+      ->Args({10, 0})
+      ->Args({60, 0})
+      ->Args({10, 1})
+      ->Args({60, 1})
       ->UseManualTime()
       ->Unit(benchmark::kSecond)
       ->Iterations(2);

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "tools/render/SampleConvert.h"
+
 namespace qvrender
 {
 namespace
@@ -214,7 +216,10 @@ int AudioFileSource::Read(double* const* channels, int frames)
     }
     const int take = std::min(frames - done, mChunkFrames - mChunkPos);
     // The power-of-two scales keep every integer exact in double.
-    if (mShortSamples)
+    if (mShortSamples && mChannels == 2)
+      DeinterleaveShorts(mShorts.data() + static_cast<size_t>(mChunkPos) * 2, take, channels[0] + done,
+                         channels[1] + done);
+    else if (mShortSamples)
       Deinterleave(mShorts.data(), 1.0 / 32768.0, channels, done, take);
     else if (mIntegers)
       Deinterleave(mInts.data(), 1.0 / 2147483648.0, channels, done, take);

@@ -266,14 +266,22 @@ bool AudioWriter::Write(const double* const* channels, int frames, std::string* 
     const int take = std::min(frames - done, kChunkFrames - mPending);
     for (int c = 0; c < ch; ++c) mCursor[c] = channels[c] + done;
     const size_t at = static_cast<size_t>(mPending) * static_cast<size_t>(ch);
-    if (mBits == 0)
+    // Stereo without clipping, the common case, goes through the vector loops.
+    const bool fastStereo = ch == 2 && !careful;
+    if (mBits == 0 && ch == 2)
+      InterleaveFloat(from[0], from[1], take, mFloats.data() + at);
+    else if (mBits == 0)
       Interleave(from, ch, take, mFloats.data() + at, [](double v) { return static_cast<float>(v); });
+    else if (mBits == 16 && !mStream && fastStereo)
+      InterleaveRound16(from[0], from[1], take, mShorts.data() + at);
     else if (mBits == 16 && !mStream && careful)
       Interleave(from, ch, take, mShorts.data() + at,
                  [=](double v) { return static_cast<int16_t>(Quantise(v, scale, 16) >> 16); });
     else if (mBits == 16 && !mStream)
       Interleave(from, ch, take, mShorts.data() + at,
                  [=](double v) { return static_cast<int16_t>(RoundToInt(v * scale)); });
+    else if (fastStereo)
+      InterleaveRound32(from[0], from[1], take, scale, shift, mInts.data() + at);
     else if (careful)
       Interleave(from, ch, take, mInts.data() + at, [=](double v) { return Quantise(v, scale, shift); });
     else

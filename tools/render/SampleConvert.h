@@ -163,4 +163,74 @@ inline void InterleaveRound16(const double* l, const double* r, int n, int16_t* 
   }
 }
 
+// Two channels as floats, interleaved.
+inline void InterleaveFloat(const double* l, const double* r, int n, float* dst)
+{
+  int i = 0;
+#if defined(__SSE2__)
+  for (; i + 2 <= n; i += 2)
+  {
+    const __m128d a = _mm_loadu_pd(l + i), b = _mm_loadu_pd(r + i);
+    const __m128 first = _mm_cvtpd_ps(_mm_unpacklo_pd(a, b));   // l0 r0
+    const __m128 second = _mm_cvtpd_ps(_mm_unpackhi_pd(a, b));  // l1 r1
+    _mm_storeu_ps(dst + 2 * i, _mm_movelh_ps(first, second));
+  }
+#endif
+  for (; i < n; ++i)
+  {
+    dst[2 * i] = static_cast<float>(l[i]);
+    dst[2 * i + 1] = static_cast<float>(r[i]);
+  }
+}
+
+// Two channels known to lie within range once scaled by 2^(bits - 1),
+// rounded, shifted to the top of 32 bits and interleaved.
+inline void InterleaveRound32(const double* l, const double* r, int n, double scale, int shift, int32_t* dst)
+{
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128d s = _mm_set1_pd(scale);
+  const __m128i count = _mm_cvtsi32_si128(shift);
+  for (; i + 2 <= n; i += 2)
+  {
+    const __m128d a = _mm_mul_pd(_mm_loadu_pd(l + i), s);
+    const __m128d b = _mm_mul_pd(_mm_loadu_pd(r + i), s);
+    const __m128i first = _mm_cvtpd_epi32(_mm_unpacklo_pd(a, b));
+    const __m128i second = _mm_cvtpd_epi32(_mm_unpackhi_pd(a, b));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * i), _mm_sll_epi32(_mm_unpacklo_epi64(first, second), count));
+  }
+#endif
+  for (; i < n; ++i)
+  {
+    dst[2 * i] = static_cast<int32_t>(static_cast<uint32_t>(RoundToInt(l[i] * scale)) << shift);
+    dst[2 * i + 1] = static_cast<int32_t>(static_cast<uint32_t>(RoundToInt(r[i] * scale)) << shift);
+  }
+}
+
+// Interleaved 16-bit stereo into two channels of doubles in -1..1 (exact).
+inline void DeinterleaveShorts(const int16_t* src, int n, double* l, double* r)
+{
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128d scale = _mm_set1_pd(1.0 / 32768.0);
+  for (; i + 4 <= n; i += 4)
+  {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * i));
+    const __m128i lo = _mm_srai_epi32(_mm_unpacklo_epi16(x, x), 16);  // l0 r0 l1 r1
+    const __m128i hi = _mm_srai_epi32(_mm_unpackhi_epi16(x, x), 16);  // l2 r2 l3 r3
+    const __m128d f0 = _mm_cvtepi32_pd(lo), f1 = _mm_cvtepi32_pd(_mm_shuffle_epi32(lo, 0xEE));
+    const __m128d f2 = _mm_cvtepi32_pd(hi), f3 = _mm_cvtepi32_pd(_mm_shuffle_epi32(hi, 0xEE));
+    _mm_storeu_pd(l + i, _mm_mul_pd(_mm_unpacklo_pd(f0, f1), scale));
+    _mm_storeu_pd(r + i, _mm_mul_pd(_mm_unpackhi_pd(f0, f1), scale));
+    _mm_storeu_pd(l + i + 2, _mm_mul_pd(_mm_unpacklo_pd(f2, f3), scale));
+    _mm_storeu_pd(r + i + 2, _mm_mul_pd(_mm_unpackhi_pd(f2, f3), scale));
+  }
+#endif
+  for (; i < n; ++i)
+  {
+    l[i] = src[2 * i] * (1.0 / 32768.0);
+    r[i] = src[2 * i + 1] * (1.0 / 32768.0);
+  }
+}
+
 }  // namespace qvrender
