@@ -2,11 +2,16 @@
 # missing first, so a fresh Debian 12 machine needs nothing else.
 JOBS        ?= $(shell nproc)
 BUILD       ?= build
+TEST_BUILD  ?= build-test
 ASAN_BUILD  ?= build-asan
 TSAN_BUILD  ?= build-tsan
 CMAKE_FLAGS ?=
+# The trees `make test` builds: warnings are errors, and the host-contract checks
+# and the render loop's allocation trap are built in. The products of `make
+# build` and `make demo` (build/) have neither.
+TEST_FLAGS  = -DQV_WERROR=ON -DQV_HOST_CHECKS=ON
 
-.PHONY: all setup build build-asan test test-fast test-asan test-tsan check-format bench demo artwork clean
+.PHONY: all setup build build-test build-asan test test-fast test-asan test-tsan check-format bench demo artwork clean
 
 all: build
 
@@ -17,12 +22,16 @@ build: setup
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
+build-test: setup
+	@cmake -S . -B $(TEST_BUILD) $(TEST_FLAGS) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(TEST_BUILD) -j $(JOBS)
+
 build-asan: setup
-	@cmake -S . -B $(ASAN_BUILD) -DQV_SANITIZE=address,undefined -DQV_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -DQV_SANITIZE=address,undefined -DQV_BUILD_BENCH=OFF $(TEST_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-test-fast: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+test-fast: build-test
+	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: build-asan
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -33,7 +42,7 @@ test-asan: build-asan
 # against the editor drawing), under ThreadSanitizer.
 TSAN_TARGETS = test_vst2 test_framework test_raster test_graphics
 test-tsan: setup
-	@cmake -S . -B $(TSAN_BUILD) -DQV_SANITIZE=thread -DQV_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(TSAN_BUILD) -DQV_SANITIZE=thread -DQV_BUILD_BENCH=OFF $(TEST_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)
 	@cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -R 'Thread'
 
@@ -70,4 +79,4 @@ artwork: setup
 	@cmake --build $(BUILD) -j $(JOBS) --target artwork
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) out
+	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD) $(TSAN_BUILD) out

@@ -13,8 +13,8 @@ constexpr int kVersion = 0x10001;      // 1.0.1
 }  // namespace
 
 Quorvel::Quorvel(IInstanceInfo instanceInfo)
-    : IEffectVST(instanceInfo, kNumParams, "1-1 2-2", kNumPrograms, "Quorvel", "", "Havrik", kVersion, kUniqueID,
-                 kMfrID, 0, true, false, false, 0)
+    : IEffectBinding(instanceInfo, kNumParams, "1-1 2-2", kNumPrograms, "Quorvel", "", "Havrik", kVersion, kUniqueID,
+                     kMfrID, 0, true, false, false, 0)
 {
   // The sequencer must be able to count before the first block, even for a host
   // that processes without opening the instance first.
@@ -106,7 +106,7 @@ void Quorvel::onNoteOff(int, int)
   mFilterEnv.enterStage(kStageRelease);
 }
 
-IEffectVST* CreatePluginInstance(IInstanceInfo instanceInfo)
+IEffectBinding* CreatePluginInstance(IInstanceInfo instanceInfo)
 {
   return new (std::nothrow) Quorvel(instanceInfo);
 }

@@ -22,12 +22,13 @@
 #include "Quorvel/blocks/MIDIReceiver.h"
 #include "Quorvel/blocks/Oscillator.h"
 #include "Quorvel/blocks/SineRecord.h"
+#include "framework/IEffectBinding.h"
 #include "framework/ITimeInfo.h"
-#include "framework/vst2/IEffectVST.h"
 
 class IControl;
 
-class Quorvel : public IEffectVST
+// The binding is that of the format whose module the engine is compiled into.
+class Quorvel : public IEffectBinding
 {
 public:
   explicit Quorvel(IInstanceInfo instanceInfo);

@@ -3,8 +3,9 @@
 
 #include "framework/IEffectBase.h"
 
-#include <cstdio>
 #include <cstring>
+
+#include "framework/graphics/IGraphics.h"
 
 #include "framework/Log.h"
 #include "framework/TextCopy.h"
@@ -13,7 +14,8 @@
 IEffectBase::IEffectBase(int nParams, const char* channelIOStr, int nPresets, const char* effectName,
                          const char* productName, const char* mfrName, int vendorVersion, int uniqueID, int mfrID,
                          int latency, bool plugDoesMidi, bool plugDoesChunks, bool plugIsInst, EAPI plugAPI)
-    : mUniqueID(uniqueID),
+    : mFrame(channelIOStr),
+      mUniqueID(uniqueID),
       mMfrID(mfrID),
       mVersion(vendorVersion),
       mAPI(plugAPI),
@@ -30,65 +32,15 @@ IEffectBase::IEffectBase(int nParams, const char* channelIOStr, int nPresets, co
   CopyText(mEffectName, effectName);
   CopyText(mProductName, productName);
   CopyText(mMfrName, mfrName);
-
-  ParseChannelIO(channelIOStr);
-}
-
-void IEffectBase::ParseChannelIO(const char* channelIOStr)
-{
-  int maxIn = 0, maxOut = 0;
-  if (channelIOStr)
-  {
-    const char* p = channelIOStr;
-    for (;;)
-    {
-      auto pair = std::make_unique<ChannelIO>();
-      int nIn = 0, nOut = 0;
-      // A token that does not parse leaves its pair at (0, 0).
-      if (std::sscanf(p, "%d-%d", &nIn, &nOut) != 2)
-      {
-        if (std::sscanf(p, "%d", &nIn) != 1) nIn = 0;
-        nOut = 0;
-      }
-      // The pair keeps what the string says; only the channel counts, which are
-      // sizes, ignore a negative entry (the maxima start at none).
-      pair->mIn = nIn;
-      pair->mOut = nOut;
-      if (nIn > maxIn) maxIn = nIn;
-      if (nOut > maxOut) maxOut = nOut;
-      mChannelIO.push_back(std::move(pair));
-      const char* space = std::strchr(p, ' ');
-      if (!space) break;
-      p = space + 1;
-    }
-  }
-
-  mInData.assign(static_cast<size_t>(maxIn), nullptr);
-  mOutData.assign(static_cast<size_t>(maxOut), nullptr);
-  for (int i = 0; i < maxIn; ++i)
-  {
-    auto ch = std::make_unique<InChannel>();
-    ch->mSrc = &mInData[static_cast<size_t>(i)];
-    mInChannels.push_back(std::move(ch));
-  }
-  for (int i = 0; i < maxOut; ++i)
-  {
-    auto ch = std::make_unique<OutChannel>();
-    ch->mDest = &mOutData[static_cast<size_t>(i)];
-    mOutChannels.push_back(std::move(ch));
-  }
 }
 
 IEffectBase::~IEffectBase()
 {
-  DeleteGraphics();
+  // The editor first: it may still refer to the parameters. The channel records
+  // and buffers go with the frame, after the presets.
+  mGraphics.reset();
   mParams.clear();
   while (!mPresets.empty()) mPresets.pop_back();
-  mInChannels.clear();
-  mOutChannels.clear();
-  mChannelIO.clear();
-  mInBusLabels.clear();
-  mOutBusLabels.clear();
 }
 
 // ---- Base behaviours of the virtual slots -------------------------------------------
@@ -169,23 +121,7 @@ void IEffectBase::SetLatency(int samples)
 
 void IEffectBase::SetBlockSize(int blockSize)
 {
-  if (blockSize < 0) blockSize = 0;
-  if (blockSize == mBlockSize) return;
-  // Zero-filled buffers of the new size; the array entries that pointed at the old
-  // storage move with it (an unconnected channel's entry is its scratch).
-  for (auto& ch : mInChannels)
-  {
-    const bool onScratch = *ch->mSrc == ch->mScratch.data() || !ch->mConnected;
-    ch->mScratch.assign(static_cast<size_t>(blockSize), 0.0);
-    if (onScratch) *ch->mSrc = ch->mScratch.data();
-  }
-  for (auto& ch : mOutChannels)
-  {
-    const bool onScratch = *ch->mDest == ch->mScratch.data() || !ch->mConnected;
-    ch->mScratch.assign(static_cast<size_t>(blockSize), 0.0);
-    if (onScratch) *ch->mDest = ch->mScratch.data();
-  }
-  mBlockSize = blockSize;
+  mFrame.SetBlockSize(blockSize);
 }
 
 // ---- Host, versions, API -------------------------------------------------------------
@@ -235,15 +171,7 @@ const char* IEffectBase::GetArchString() const
 
 bool IEffectBase::LegalIO(int nIn, int nOut)
 {
-  bool legal = false;
-  for (const auto& pair : mChannelIO)
-  {
-    if ((nIn < 0 || nIn == pair->mIn) && (nOut < 0 || nOut == pair->mOut))
-    {
-      legal = true;
-      break;
-    }
-  }
+  const bool legal = mFrame.LegalIO(nIn, nOut);
   Trace(__func__, __LINE__, "%d:%d:%s", nIn, nOut, legal ? "legal" : "illegal");
   return legal;
 }
@@ -257,104 +185,62 @@ void IEffectBase::LimitToStereoIO()
 
 void IEffectBase::SetInputChannelConnections(int idx, int n, bool connected)
 {
-  if (idx < 0 || n <= 0) return;
-  const int end = (static_cast<long long>(idx) + n < NInChannels()) ? idx + n : NInChannels();
-  for (int i = idx; i < end; ++i)
-  {
-    InChannel* ch = mInChannels[static_cast<size_t>(i)].get();
-    ch->mConnected = connected;
-    if (!connected)
-    {
-      // The scratch may still hold converted host input from an earlier block; an
-      // unconnected input must read silence.
-      std::fill(ch->mScratch.begin(), ch->mScratch.end(), 0.0);
-      *ch->mSrc = ch->mScratch.data();
-    }
-  }
+  mFrame.SetInputConnections(idx, n, connected);
 }
 
 void IEffectBase::SetOutputChannelConnections(int idx, int n, bool connected)
 {
-  if (idx < 0 || n <= 0) return;
-  const int end = (static_cast<long long>(idx) + n < NOutChannels()) ? idx + n : NOutChannels();
-  for (int i = idx; i < end; ++i)
-  {
-    OutChannel* ch = mOutChannels[static_cast<size_t>(i)].get();
-    ch->mConnected = connected;
-    if (!connected)
-    {
-      *ch->mDest = ch->mScratch.data();
-      ch->mFloatDest = nullptr;
-    }
-  }
+  mFrame.SetOutputConnections(idx, n, connected);
 }
 
 bool IEffectBase::IsInChannelConnected(int chIdx) const
 {
-  return chIdx >= 0 && chIdx < NInChannels() && mInChannels[static_cast<size_t>(chIdx)]->mConnected;
+  return mFrame.IsInConnected(chIdx);
 }
 
 bool IEffectBase::IsOutChannelConnected(int chIdx) const
 {
-  return chIdx >= 0 && chIdx < NOutChannels() && mOutChannels[static_cast<size_t>(chIdx)]->mConnected;
+  return mFrame.IsOutConnected(chIdx);
 }
 
 void IEffectBase::SetInputLabel(int idx, const char* label)
 {
-  if (idx >= 0 && idx < NInChannels()) mInChannels[static_cast<size_t>(idx)]->mLabel = label ? label : "";
+  mFrame.SetInputLabel(idx, label);
 }
 
 void IEffectBase::SetOutputLabel(int idx, const char* label)
 {
-  if (idx >= 0 && idx < NOutChannels()) mOutChannels[static_cast<size_t>(idx)]->mLabel = label ? label : "";
+  mFrame.SetOutputLabel(idx, label);
 }
 
 const char* IEffectBase::GetInputLabel(int idx) const
 {
-  return (idx >= 0 && idx < NInChannels()) ? mInChannels[static_cast<size_t>(idx)]->mLabel.c_str() : "";
+  return mFrame.GetInputLabel(idx);
 }
 
 const char* IEffectBase::GetOutputLabel(int idx) const
 {
-  return (idx >= 0 && idx < NOutChannels()) ? mOutChannels[static_cast<size_t>(idx)]->mLabel.c_str() : "";
+  return mFrame.GetOutputLabel(idx);
 }
-
-namespace
-{
-
-void SetBusLabel(std::vector<std::unique_ptr<std::string>>& labels, int idx, const char* label)
-{
-  if (idx < 0 || idx > 1) return;
-  if (labels.size() <= static_cast<size_t>(idx)) labels.resize(static_cast<size_t>(idx) + 1);
-  labels[static_cast<size_t>(idx)] = std::make_unique<std::string>(label ? label : "");
-}
-
-const char* GetBusLabel(const std::vector<std::unique_ptr<std::string>>& labels, int idx)
-{
-  if (idx < 0 || static_cast<size_t>(idx) >= labels.size() || !labels[static_cast<size_t>(idx)]) return "";
-  return labels[static_cast<size_t>(idx)]->c_str();
-}
-
-}  // namespace
 
 void IEffectBase::SetInputBusLabel(int idx, const char* label)
 {
-  SetBusLabel(mInBusLabels, idx, label);
+  mFrame.SetBusLabel(true, idx, label);
 }
 
 void IEffectBase::SetOutputBusLabel(int idx, const char* label)
 {
-  SetBusLabel(mOutBusLabels, idx, label);
+  mFrame.SetBusLabel(false, idx, label);
 }
 
 const char* IEffectBase::GetInputBusLabel(int idx) const
 {
-  return GetBusLabel(mInBusLabels, idx);
+  return mFrame.GetBusLabel(true, idx);
 }
 
 const char* IEffectBase::GetOutputBusLabel(int idx) const
 {
-  return GetBusLabel(mOutBusLabels, idx);
+  return mFrame.GetBusLabel(false, idx);
 }
 
 // ---- Rate, MIDI ----------------------------------------------------------------------

@@ -7,9 +7,10 @@
 // A host binding derives from it and implements the host-facing slots (the pure
 // virtual ones); the plug-in derives from the binding and overrides the render
 // loop and the notifications it cares about. The render loop always works in
-// double precision on one pointer array per direction; the process frame below
-// turns whatever the host hands over (32 or 64-bit buffers, connected or
-// unconnected channels) into those arrays and back.
+// double precision on one pointer array per direction; the process frame
+// (ProcessBlock, the one every binding calls for a host's process call) turns
+// whatever the host hands over (32 or 64-bit buffers, connected or unconnected
+// channels) into those arrays and back.
 
 #include <memory>
 #include <mutex>
@@ -17,47 +18,31 @@
 #include <vector>
 
 #include "framework/ByteChunk.h"
+#include "framework/HostContract.h"
 #include "framework/Hosts.h"
 #include "framework/IMidiMsg.h"
 #include "framework/IParam.h"
 #include "framework/IPreset.h"
+#include "framework/IProcessFrame.h"
 #include "framework/ITimeInfo.h"
 
 class IGraphics;
 
 constexpr int kMaxEffectNameLen = 128;  // effect, product and manufacturer names, terminator included
 
+// What a 32-bit process call does with the host's output buffers.
+enum class EProcessOutput
+{
+  kReplacing,    // overwrites them
+  kAccumulating  // adds to what they hold (the old accumulating call)
+};
+
 class IEffectBase
 {
 public:
-  // One legal configuration of the channel I/O string ("1-1 2-2" gives (1,1), (2,2)).
-  struct ChannelIO
-  {
-    int mIn = 0;
-    int mOut = 0;
-  };
-
-  // Per input channel. The render loop reads the channel through its entry of the
-  // input array; scratch holds converted 32-bit input, or zeros when unconnected.
-  struct InChannel
-  {
-    bool mConnected = false;
-    double** mSrc = nullptr;  // entry of the input array for this channel
-    std::vector<double> mScratch;
-    std::string mLabel;
-  };
-
-  // Per output channel. The render loop writes through its entry of the output
-  // array; that is the scratch buffer when the host is 32-bit (converted into
-  // mFloatDest afterwards) or the channel is unconnected.
-  struct OutChannel
-  {
-    bool mConnected = false;
-    double** mDest = nullptr;  // entry of the output array for this channel
-    float* mFloatDest = nullptr;
-    std::vector<double> mScratch;
-    std::string mLabel;
-  };
+  using ChannelIO = IProcessFrame::ChannelIO;
+  using InChannel = IProcessFrame::InChannel;
+  using OutChannel = IProcessFrame::OutChannel;
 
   // channelIOStr: legal configurations "nIn-nOut" separated by spaces; the channel
   // counts are the largest nIn and nOut. vendorVersion is packed (0x10001 = 1.0.1).
@@ -154,9 +139,9 @@ public:
   const char* GetArchString() const;
 
   // ---- Channels --------------------------------------------------------------------
-  int NInChannels() const { return static_cast<int>(mInChannels.size()); }
-  int NOutChannels() const { return static_cast<int>(mOutChannels.size()); }
-  int NChannelIO() const { return static_cast<int>(mChannelIO.size()); }
+  int NInChannels() const { return mFrame.NInChannels(); }
+  int NOutChannels() const { return mFrame.NOutChannels(); }
+  int NChannelIO() const { return mFrame.NChannelIO(); }
   // A negative argument matches any count: LegalIO(1, -1) asks for mono input.
   bool LegalIO(int nIn, int nOut);
   // Inputs from index 2 on are disconnected, outputs from index 2 on connected.
@@ -179,6 +164,17 @@ public:
   const char* GetOutputBusLabel(int idx) const;
 
   // ---- Process frame ---------------------------------------------------------------
+  // One process call of a host, as every binding makes it: holds the instance
+  // mutex for the whole call; attaches the host's buffers to all channels; runs
+  // the render loop with denormals flushed (FTZ and DAZ, the host's floating-point
+  // mode restored afterwards) and, in builds with host checks, with allocation
+  // trapped and the host's threading contract checked; then hands 32-bit output
+  // back to the host. A negative frame count is an empty block (the render loop
+  // still runs, touching no sample). No exception leaves it.
+  template <typename T, EProcessOutput kOutput = EProcessOutput::kReplacing>
+  void ProcessBlock(T** inputs, T** outputs, int nFrames) noexcept;
+
+  // The steps of that call, for a binding or a test that drives them one by one.
   // Channel range idx .. min(idx + n, count) - 1; one host pointer is consumed per
   // connected channel, in channel order. A host that hands over more frames than
   // the last block size grows the scratch buffers first (the output is what it
@@ -188,7 +184,9 @@ public:
   void AttachInputBuffers(int idx, int n, float** ppData, int nFrames);
   void AttachOutputBuffers(int idx, int n, double** ppData);
   void AttachOutputBuffers(int idx, int n, float** ppData);
-  // The leading argument only selects the host's sample type.
+  // The render loop on the attached buffers and the conversion back, as in
+  // ProcessBlock but without lock or attachment. The leading argument only
+  // selects the host's sample type.
   void ProcessBuffers(double, int nFrames);
   void ProcessBuffers(float, int nFrames);
   // As ProcessBuffers(float, ...), adding to what the host's output buffers hold.
@@ -197,13 +195,13 @@ public:
   void PassThroughBuffers(float, int nFrames);
   void ZeroScratchBuffers();
   // The arrays handed to the render loop (one entry per channel).
-  double** GetInData() { return mInData.data(); }
-  double** GetOutData() { return mOutData.data(); }
+  double** GetInData() { return mFrame.InData(); }
+  double** GetOutData() { return mFrame.OutData(); }
 
   // ---- Rate and size ---------------------------------------------------------------
   void SetSampleRate(double sampleRate) { mSampleRate = sampleRate; }
   double GetSampleRate() const { return mSampleRate; }
-  int GetBlockSize() const { return mBlockSize; }
+  int GetBlockSize() const { return mFrame.GetBlockSize(); }
   // sampleRate * 60 / tempo, or 0 when the host's tempo is not positive.
   double GetSamplesPerBeat();
 
@@ -294,22 +292,31 @@ public:
   bool LoadFXB(const ByteChunk& data);
 
   // ---- Editor and lock ---------------------------------------------------------------
-  IGraphics* GetGUI() { return mGraphics; }
+  IGraphics* GetGUI() { return mGraphics.get(); }
   // Recursive: the owning thread may take it again.
   std::recursive_mutex& GetMutex() { return mMutex; }
 
 protected:
+  // The host as identified so far (kHostUninit before GetHost asked) and its
+  // packed version, without identifying it.
+  EHost KnownHost() const { return mHost; }
+  int KnownHostVersion() const { return mHostVersion; }
+  // The threading contract the binding's entries check (see HostContract.h).
+  IHostContract& HostContract() { return mContract; }
+
+private:
   // The first preset that holds no state yet, its chunk emptied for filling (a
   // bank may have marked a preset uninitialised and left bytes in it); null when
   // every preset is taken.
   IPreset* GetNextUninitializedPreset();
-  // The second half of ProcessBuffers(float, ...): every connected output channel's
-  // doubles, converted to float, written (or added) into the host's buffer. A
-  // binding that wraps the render loop alone in its own guard calls it itself.
-  void ConvertOutputs(int nFrames, bool accumulate);
+  template <typename T, EProcessOutput kOutput>
+  void RenderAttachedBuffers(int nFrames);
+  // Editor glue: the only code that touches the editor's type.
+  void PushParamToGUI(int paramIdx, double value, bool normalized);
 
-  std::vector<std::unique_ptr<ChannelIO>> mChannelIO;
   std::recursive_mutex mMutex;
+  IHostContract mContract;
+  IProcessFrame mFrame;
   char mEffectName[kMaxEffectNameLen];
   char mProductName[kMaxEffectNameLen];
   char mMfrName[kMaxEffectNameLen];
@@ -324,25 +331,9 @@ protected:
   bool mDoesMIDI;
   int mCurrentPresetIdx = 0;
   double mSampleRate = 44100.0;
-  int mBlockSize = 0;
   int mLatency;
   int mTailSize = 0;
-  IGraphics* mGraphics = nullptr;  // owned
+  std::unique_ptr<IGraphics> mGraphics;  // reached only through its virtual operations
   std::vector<std::unique_ptr<IParam>> mParams;
   std::vector<std::unique_ptr<IPreset>> mPresets;
-  std::vector<double*> mInData;
-  std::vector<double*> mOutData;
-  std::vector<std::unique_ptr<InChannel>> mInChannels;
-  std::vector<std::unique_ptr<OutChannel>> mOutChannels;
-  std::vector<std::unique_ptr<std::string>> mInBusLabels;
-  std::vector<std::unique_ptr<std::string>> mOutBusLabels;
-
-private:
-  void ParseChannelIO(const char* channelIOStr);
-  // Grows every scratch buffer to hold nFrames samples, keeping what they hold and
-  // re-pointing the array entries that pointed at them.
-  void EnsureScratch(int nFrames);
-  // Editor glue: the only code that touches the editor's type.
-  void PushParamToGUI(int paramIdx, double value, bool normalized);
-  void DeleteGraphics();
 };

@@ -7,107 +7,51 @@
 #include <cstring>
 #include <memory>
 
+#include "framework/FxFileLayout.h"
 #include "framework/IEffectBase.h"
-#include "framework/TextCopy.h"
-#include "framework/Versions.h"
 
 namespace
 {
 
-constexpr int kProgramHeaderSize = 56;  // up to the parameter values or chunk size
-constexpr int kBankHeaderSize = 156;    // up to the program records or chunk size
-constexpr int kFileNameFieldSize = 28;
 constexpr long kMaxFileSize = 256L * 1024 * 1024;  // far above any real state
-
-int32_t FourCC(const char* s)
-{
-  return static_cast<int32_t>((static_cast<uint32_t>(static_cast<unsigned char>(s[0])) << 24) |
-                              (static_cast<uint32_t>(static_cast<unsigned char>(s[1])) << 16) |
-                              (static_cast<uint32_t>(static_cast<unsigned char>(s[2])) << 8) |
-                              static_cast<uint32_t>(static_cast<unsigned char>(s[3])));
-}
-
-void PutBE32(ByteChunk* pChunk, int32_t v)
-{
-  const uint32_t u = static_cast<uint32_t>(v);
-  const unsigned char b[4] = {static_cast<unsigned char>(u >> 24), static_cast<unsigned char>(u >> 16),
-                              static_cast<unsigned char>(u >> 8), static_cast<unsigned char>(u)};
-  pChunk->PutBytes(b, 4);
-}
-
-void PutBEFloat(ByteChunk* pChunk, float f)
-{
-  int32_t v;
-  std::memcpy(&v, &f, 4);
-  PutBE32(pChunk, v);
-}
-
-void PutName(ByteChunk* pChunk, const char* name)
-{
-  char field[kFileNameFieldSize] = {};
-  CopyText(field, name);
-  pChunk->PutBytes(field, kFileNameFieldSize);
-}
-
-void SetBE32(ByteChunk* pChunk, int pos, int32_t v)
-{
-  const uint32_t u = static_cast<uint32_t>(v);
-  unsigned char* p = pChunk->GetBytesPtr() + pos;
-  p[0] = static_cast<unsigned char>(u >> 24);
-  p[1] = static_cast<unsigned char>(u >> 16);
-  p[2] = static_cast<unsigned char>(u >> 8);
-  p[3] = static_cast<unsigned char>(u);
-}
-
-// Big-endian reads at a position; false (value untouched) outside the data.
-bool GetBE32(const ByteChunk& data, int pos, int32_t* pV)
-{
-  unsigned char b[4];
-  if (data.GetBytes(b, 4, pos) < 0) return false;
-  *pV = static_cast<int32_t>((static_cast<uint32_t>(b[0]) << 24) | (static_cast<uint32_t>(b[1]) << 16) |
-                             (static_cast<uint32_t>(b[2]) << 8) | static_cast<uint32_t>(b[3]));
-  return true;
-}
-
-bool GetBEFloat(const ByteChunk& data, int pos, float* pF)
-{
-  int32_t v;
-  if (!GetBE32(data, pos, &v)) return false;
-  std::memcpy(pF, &v, 4);
-  return true;
-}
 
 // A stored normalised value; one outside 0..1 is damage and is clamped, since the
 // mapping has no lower bound of its own (NaN is left for it, which gives max).
-double GetNormalizedFromFile(const ByteChunk& data, int pos)
+double GetNormalizedFromFile(const ByteChunk& data, size_t at)
 {
   float v = 0.0f;
-  GetBEFloat(data, pos, &v);
+  GetFxFloat(data.GetBytesPtr(), static_cast<size_t>(data.Size()), at, &v);
   return v < 0.0f ? 0.0 : (v > 1.0f ? 1.0 : static_cast<double>(v));
-}
-
-// The 28-byte name field, terminated even when the file fills it.
-bool GetName(const ByteChunk& data, int pos, char (&name)[kFileNameFieldSize + 1])
-{
-  name[0] = '\0';
-  if (data.GetBytes(name, kFileNameFieldSize, pos) < 0) return false;
-  name[kFileNameFieldSize] = '\0';
-  return true;
 }
 
 // The embedded chunk after the 32-bit size field at sizePos: every byte from there
 // to the end of the file. The size field only has to be believable (not negative,
 // not more than the file holds); otherwise the chunk runs to the end of the file as
 // it always has, so a writer that got the field wrong too small is still read.
-bool ChunkAfterSizeField(const ByteChunk& data, int sizePos, ByteChunk* pOut)
+bool ChunkAfterSizeField(const ByteChunk& data, size_t sizePos, ByteChunk* pOut)
 {
-  int32_t size = 0;
-  if (!GetBE32(data, sizePos, &size)) return false;
+  uint32_t field = 0;
+  if (!GetFxBE32(data.GetBytesPtr(), static_cast<size_t>(data.Size()), sizePos, &field)) return false;
+  const int32_t size = static_cast<int32_t>(field);
   const int64_t start = static_cast<int64_t>(sizePos) + 4;
   if (size < 0 || start + size > data.Size()) return false;
   const int n = data.Size() - static_cast<int>(start);
   pOut->Clear();
   return n == 0 || pOut->PutBytes(data.GetBytesPtr() + start, n) == n;
+}
+
+// A chunk form's state after its size field, and the file's size field set.
+void PutChunkForm(std::vector<uint8_t>* file, const ByteChunk& state)
+{
+  PutFxBE32(file, static_cast<uint32_t>(state.Size()));
+  file->insert(file->end(), state.GetBytesPtr(), state.GetBytesPtr() + state.Size());
+  SetFxByteSizeToLength(file);
+}
+
+void CopyInto(const std::vector<uint8_t>& file, ByteChunk* pOut)
+{
+  pOut->Clear();
+  pOut->PutBytes(file.data(), static_cast<int>(file.size()));
 }
 
 struct FileCloser
@@ -145,80 +89,69 @@ bool WriteWholeFile(const std::string* pFile, const ByteChunk& data)
 
 void IEffectBase::MakeFXP(ByteChunk* pOut)
 {
-  pOut->Clear();
   const IPreset* current = GetPreset(mCurrentPresetIdx);
-  const char* name = current ? current->mName : "";
-
-  PutBE32(pOut, FourCC("CcnK"));
-  PutBE32(pOut, 0);  // size field, filled in below for the chunk form
-  PutBE32(pOut, FourCC(mDoesChunks ? "FPCh" : "FxCk"));
-  PutBE32(pOut, 1);
-  PutBE32(pOut, mUniqueID);
-  PutBE32(pOut, GetEffectVersion(true));
-  PutBE32(pOut, NParams());
-  PutName(pOut, name);
+  FxProgramHeader header;
+  header.kind = mDoesChunks ? kFxProgramChunk : kFxProgramValues;
+  header.uniqueID = mUniqueID;
+  header.plugVersion = GetEffectVersion(true);
+  header.numParams = NParams();
+  std::vector<uint8_t> file;
+  PutFxProgramHeader(&file, header, current ? current->mName : "");
 
   if (mDoesChunks)
   {
     ByteChunk state;
     InitChunkWithFrameworkVer(&state);
     SerializeState(&state);
-    PutBE32(pOut, state.Size());
-    pOut->PutChunk(&state);
-    SetBE32(pOut, 4, pOut->Size());
+    PutChunkForm(&file, state);
   }
   else
   {
-    for (int i = 0; i < NParams(); ++i) PutBEFloat(pOut, static_cast<float>(GetParam(i)->GetNormalized()));
+    for (int i = 0; i < NParams(); ++i) PutFxFloat(&file, static_cast<float>(GetParam(i)->GetNormalized()));
   }
+  CopyInto(file, pOut);
 }
 
 void IEffectBase::MakeFXB(ByteChunk* pOut)
 {
-  pOut->Clear();
-  PutBE32(pOut, FourCC("CcnK"));
-  PutBE32(pOut, 0);
-  PutBE32(pOut, FourCC(mDoesChunks ? "FBCh" : "FxBk"));
-  PutBE32(pOut, 2);
-  PutBE32(pOut, mUniqueID);
-  PutBE32(pOut, GetEffectVersion(true));
-  PutBE32(pOut, NPresets());
-  PutBE32(pOut, mCurrentPresetIdx);
-  const unsigned char future[124] = {};
-  pOut->PutBytes(future, sizeof(future));
+  FxBankHeader header;
+  header.kind = mDoesChunks ? kFxBankChunk : kFxBankPrograms;
+  header.uniqueID = mUniqueID;
+  header.plugVersion = GetEffectVersion(true);
+  header.numPrograms = NPresets();
+  header.currentProgram = mCurrentPresetIdx;
+  std::vector<uint8_t> file;
+  PutFxBankHeader(&file, header);
 
   if (mDoesChunks)
   {
     ByteChunk bank;
     InitChunkWithFrameworkVer(&bank);
     SerializePresets(&bank);
-    PutBE32(pOut, bank.Size());
-    pOut->PutChunk(&bank);
-    SetBE32(pOut, 4, pOut->Size());
+    PutChunkForm(&file, bank);
+    CopyInto(file, pOut);
     return;
   }
 
   // The presets as stored: edits not yet stored into the current preset are not
   // part of the bank.
+  FxProgramHeader record;
+  record.uniqueID = mUniqueID;
+  record.plugVersion = GetEffectVersion(true);
+  record.numParams = NParams();
   for (const auto& preset : mPresets)
   {
-    PutBE32(pOut, FourCC("CcnK"));
-    PutBE32(pOut, 0);
-    PutBE32(pOut, FourCC("FxCk"));
-    PutBE32(pOut, 1);
-    PutBE32(pOut, mUniqueID);
-    PutBE32(pOut, GetEffectVersion(true));
-    PutBE32(pOut, NParams());
-    PutName(pOut, preset->mName);
+    PutFxProgramHeader(&file, record, preset->mName);
     int pos = 0;
     for (int i = 0; i < NParams(); ++i)
     {
       double v = 0.0;
       if (pos >= 0) pos = preset->mChunk.Get(&v, pos);
       if (pos < 0) v = 0.0;
-      PutBEFloat(pOut, static_cast<float>(GetParam(i)->GetNormalized(v)));
+      PutFxFloat(&file, static_cast<float>(GetParam(i)->GetNormalized(v)));
     }
   }
+  CopyInto(file, pOut);
 }
 
 bool IEffectBase::SaveProgramAsFXP(const std::string* pFile)
@@ -241,19 +174,15 @@ bool IEffectBase::SaveBankAsFXB(const std::string* pFile)
 
 bool IEffectBase::LoadFXP(const ByteChunk& data)
 {
-  int32_t magic = 0, fxMagic = 0, formatVersion = 0, uniqueID = 0;
-  if (data.Size() < 20 || !GetBE32(data, 0, &magic) || !GetBE32(data, 8, &fxMagic) ||
-      !GetBE32(data, 12, &formatVersion) || !GetBE32(data, 16, &uniqueID))
+  FxProgramHeader header;
+  if (!GetFxProgramHeader(data.GetBytesPtr(), static_cast<size_t>(data.Size()), 0, &header)) return false;
+  if (header.magic != kFxMagic || header.formatVersion != kFxProgramFormatVersion || header.uniqueID != mUniqueID)
     return false;
-  if (magic != FourCC("CcnK") || formatVersion != 1 || uniqueID != mUniqueID) return false;
 
-  char name[kFileNameFieldSize + 1];
-  if (!GetName(data, 28, name)) return false;
-
-  if (fxMagic == FourCC("FPCh") && mDoesChunks)
+  if (header.kind == kFxProgramChunk && mDoesChunks)
   {
     ByteChunk state;
-    if (!ChunkAfterSizeField(data, kProgramHeaderSize, &state)) return false;
+    if (!ChunkAfterSizeField(data, kFxProgramHeaderSize, &state)) return false;
     int pos = 0;
     GetFrameworkVerFromChunk(&state, &pos);
     if (pos < 0) return false;
@@ -267,17 +196,17 @@ bool IEffectBase::LoadFXP(const ByteChunk& data)
       return false;
     }
   }
-  else if (fxMagic == FourCC("FxCk"))
+  else if (header.kind == kFxProgramValues)
   {
     // Every value must be there before the first one is applied.
-    if (static_cast<int64_t>(kProgramHeaderSize) + 4 * static_cast<int64_t>(NParams()) > data.Size()) return false;
+    if (static_cast<int64_t>(kFxProgramHeaderSize) + 4 * static_cast<int64_t>(NParams()) > data.Size()) return false;
     for (int i = 0; i < NParams(); ++i)
-      GetParam(i)->SetNormalized(GetNormalizedFromFile(data, kProgramHeaderSize + 4 * i));
+      GetParam(i)->SetNormalized(GetNormalizedFromFile(data, kFxProgramHeaderSize + 4 * static_cast<size_t>(i)));
   }
   else
     return false;
 
-  ModifyCurrentPreset(name);
+  ModifyCurrentPreset(header.name);
   RestorePreset(mCurrentPresetIdx);
   InformHostOfProgramChange();
   return true;
@@ -285,51 +214,45 @@ bool IEffectBase::LoadFXP(const ByteChunk& data)
 
 bool IEffectBase::LoadFXB(const ByteChunk& data)
 {
-  int32_t magic = 0, fxMagic = 0, uniqueID = 0;
-  if (data.Size() < 20 || !GetBE32(data, 0, &magic) || !GetBE32(data, 8, &fxMagic) || !GetBE32(data, 16, &uniqueID))
-    return false;
-  if (magic != FourCC("CcnK") || uniqueID != mUniqueID) return false;
+  const uint8_t* bytes = data.GetBytesPtr();
+  const size_t size = static_cast<size_t>(data.Size());
+  FxBankHeader header;
+  if (!GetFxBankHeader(bytes, size, &header)) return false;
+  if (header.magic != kFxMagic || header.uniqueID != mUniqueID) return false;
 
-  if (fxMagic == FourCC("FBCh") && mDoesChunks)
+  if (header.kind == kFxBankChunk && mDoesChunks)
   {
     ByteChunk bank;
-    if (!ChunkAfterSizeField(data, kBankHeaderSize, &bank)) return false;
+    if (!ChunkAfterSizeField(data, kFxBankHeaderSize, &bank)) return false;
     int pos = 0;
     GetFrameworkVerFromChunk(&bank, &pos);
     if (pos < 0 || UnserializePresets(&bank, pos) < 0) return false;
     InformHostOfProgramChange();
     return true;
   }
-  if (fxMagic != FourCC("FxBk")) return false;
+  if (header.kind != kFxBankPrograms) return false;
 
-  int32_t nPrograms = 0, currentProgram = 0;
-  if (!GetBE32(data, 24, &nPrograms) || !GetBE32(data, 28, &currentProgram)) return false;
-
-  const int64_t recordSize = kProgramHeaderSize + 4 * static_cast<int64_t>(NParams());
-  int64_t pos = kBankHeaderSize;
-  for (int32_t i = 0; i < nPrograms; ++i, pos += recordSize)
+  const int64_t recordSize = static_cast<int64_t>(kFxProgramHeaderSize) + 4 * static_cast<int64_t>(NParams());
+  int64_t pos = kFxBankHeaderSize;
+  for (int32_t i = 0; i < header.numPrograms; ++i, pos += recordSize)
   {
     // A record that does not match, or that the file does not hold whole, ends the
     // load; the programs before it stay loaded.
-    if (pos + recordSize > data.Size()) return false;
-    const int p = static_cast<int>(pos);
-    int32_t recMagic = 0, recFxMagic = 0, recVersion = 0, recNParams = 0;
-    GetBE32(data, p, &recMagic);
-    GetBE32(data, p + 8, &recFxMagic);
-    GetBE32(data, p + 12, &recVersion);
-    GetBE32(data, p + 24, &recNParams);
-    if (recMagic != FourCC("CcnK") || recFxMagic != FourCC("FxCk") || recVersion != 1 || recNParams != NParams())
+    FxProgramHeader record;
+    if (pos + recordSize > data.Size() || !GetFxProgramHeader(bytes, size, static_cast<size_t>(pos), &record))
       return false;
-    char name[kFileNameFieldSize + 1];
-    GetName(data, p + 28, name);
+    if (record.magic != kFxMagic || record.kind != kFxProgramValues ||
+        record.formatVersion != kFxProgramFormatVersion || record.numParams != NParams())
+      return false;
 
     RestorePreset(static_cast<int>(i));
     for (int j = 0; j < NParams(); ++j)
-      GetParam(j)->SetNormalized(GetNormalizedFromFile(data, p + kProgramHeaderSize + 4 * j));
-    ModifyCurrentPreset(name);
+      GetParam(j)->SetNormalized(
+          GetNormalizedFromFile(data, static_cast<size_t>(pos) + kFxProgramHeaderSize + 4 * static_cast<size_t>(j)));
+    ModifyCurrentPreset(record.name);
   }
 
-  RestorePreset(currentProgram);
+  RestorePreset(header.currentProgram);
   InformHostOfProgramChange();
   return true;
 }

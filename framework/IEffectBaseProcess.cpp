@@ -1,173 +1,108 @@
-// The process frame: host buffers (32 or 64-bit, connected or not) in, one double
-// array per direction to the render loop, and back to the host's 32-bit buffers.
-// Nothing here allocates while the host keeps to the block size it announced.
+// The process frame: a host's process call from the host's buffers (32 or 64-bit,
+// connected or not) through the render loop and back. Every binding calls
+// ProcessBlock; the step-by-step operations below run the very same code.
 
-#include <algorithm>
+#include <type_traits>
 
+#include "framework/DenormalGuard.h"
 #include "framework/IEffectBase.h"
 
-namespace
+template <typename T, EProcessOutput kOutput>
+void IEffectBase::ProcessBlock(T** inputs, T** outputs, int nFrames) noexcept
 {
-
-// The channel range idx .. min(idx + n, count) - 1, empty when inverted.
-void ChannelRange(int idx, int n, int count, int* pBegin, int* pEnd)
-{
-  if (idx < 0 || n <= 0 || idx >= count)
+  static_assert(kOutput == EProcessOutput::kReplacing || std::is_same<T, float>::value,
+                "only 32-bit processing may accumulate");
+  try
   {
-    *pBegin = *pEnd = 0;
-    return;
+    IHostContract::ProcessCall call(mContract);
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    // A block without frames still reaches the render loop, which refreshes its view
+    // of the host's transport and touches no sample; a negative count is read as
+    // such an empty block.
+    if (nFrames < 0) nFrames = 0;
+    mFrame.AttachInputs(0, NInChannels(), inputs, nFrames);
+    mFrame.AttachOutputs(0, NOutChannels(), outputs);
+    RenderAttachedBuffers<T, kOutput>(nFrames);
   }
-  *pBegin = idx;
-  *pEnd = (static_cast<long long>(idx) + n < count) ? idx + n : count;
-}
-
-}  // namespace
-
-void IEffectBase::EnsureScratch(int nFrames)
-{
-  // A host that processes more frames than it announced: grow (the only allocation
-  // on this path), keep the content, and move the array entries with the storage.
-  const size_t need = static_cast<size_t>(nFrames > 0 ? nFrames : 0);
-  for (auto& ch : mInChannels)
+  catch (...)
   {
-    if (ch->mScratch.size() >= need) continue;
-    const bool onScratch = *ch->mSrc == ch->mScratch.data() || !ch->mConnected;
-    ch->mScratch.resize(need, 0.0);
-    if (onScratch) *ch->mSrc = ch->mScratch.data();
-  }
-  for (auto& ch : mOutChannels)
-  {
-    if (ch->mScratch.size() >= need) continue;
-    const bool onScratch = *ch->mDest == ch->mScratch.data() || !ch->mConnected;
-    ch->mScratch.resize(need, 0.0);
-    if (onScratch) *ch->mDest = ch->mScratch.data();
   }
 }
+
+template <typename T, EProcessOutput kOutput>
+void IEffectBase::RenderAttachedBuffers(int nFrames)
+{
+  if (nFrames < 0) nFrames = 0;
+  mFrame.EnsureScratch(nFrames);
+  {
+    // Denormals are flushed in the render loop only. The conversions between the
+    // host's floats and our doubles happen outside: a tiny float is a normal
+    // double and reaches the render loop exactly.
+    DenormalGuard denormals;
+    IHostContract::RenderLoop renderLoop;
+    ProcessDoubleReplacing(mFrame.InData(), mFrame.OutData(), nFrames);
+  }
+  if constexpr (std::is_same<T, float>::value) mFrame.ConvertOutputs(nFrames, kOutput == EProcessOutput::kAccumulating);
+}
+
+// ---- The steps one by one ------------------------------------------------------------
 
 void IEffectBase::AttachInputBuffers(int idx, int n, double** ppData, int nFrames)
 {
-  EnsureScratch(nFrames);
-  int begin, end;
-  ChannelRange(idx, n, NInChannels(), &begin, &end);
-  int hostIdx = 0;
-  for (int i = begin; i < end; ++i)
-  {
-    InChannel* ch = mInChannels[static_cast<size_t>(i)].get();
-    if (!ch->mConnected) continue;
-    double* p = ppData ? ppData[hostIdx++] : nullptr;
-    if (p)
-      *ch->mSrc = p;
-    else
-    {
-      std::fill(ch->mScratch.begin(), ch->mScratch.end(), 0.0);
-      *ch->mSrc = ch->mScratch.data();
-    }
-  }
+  mFrame.AttachInputs(idx, n, ppData, nFrames);
 }
 
 void IEffectBase::AttachInputBuffers(int idx, int n, float** ppData, int nFrames)
 {
-  EnsureScratch(nFrames);
-  int begin, end;
-  ChannelRange(idx, n, NInChannels(), &begin, &end);
-  int hostIdx = 0;
-  for (int i = begin; i < end; ++i)
-  {
-    InChannel* ch = mInChannels[static_cast<size_t>(i)].get();
-    if (!ch->mConnected) continue;
-    const float* p = ppData ? ppData[hostIdx++] : nullptr;
-    double* scratch = ch->mScratch.data();
-    if (p)
-      for (int s = 0; s < nFrames; ++s) scratch[s] = p[s];
-    else
-      std::fill(ch->mScratch.begin(), ch->mScratch.end(), 0.0);
-    *ch->mSrc = scratch;
-  }
+  mFrame.AttachInputs(idx, n, ppData, nFrames);
 }
 
 void IEffectBase::AttachOutputBuffers(int idx, int n, double** ppData)
 {
-  int begin, end;
-  ChannelRange(idx, n, NOutChannels(), &begin, &end);
-  int hostIdx = 0;
-  for (int i = begin; i < end; ++i)
-  {
-    OutChannel* ch = mOutChannels[static_cast<size_t>(i)].get();
-    if (!ch->mConnected) continue;
-    double* p = ppData ? ppData[hostIdx++] : nullptr;
-    *ch->mDest = p ? p : ch->mScratch.data();
-    ch->mFloatDest = nullptr;
-  }
+  mFrame.AttachOutputs(idx, n, ppData);
 }
 
 void IEffectBase::AttachOutputBuffers(int idx, int n, float** ppData)
 {
-  int begin, end;
-  ChannelRange(idx, n, NOutChannels(), &begin, &end);
-  int hostIdx = 0;
-  for (int i = begin; i < end; ++i)
-  {
-    OutChannel* ch = mOutChannels[static_cast<size_t>(i)].get();
-    if (!ch->mConnected) continue;
-    *ch->mDest = ch->mScratch.data();
-    ch->mFloatDest = ppData ? ppData[hostIdx++] : nullptr;
-  }
-}
-
-void IEffectBase::ConvertOutputs(int nFrames, bool accumulate)
-{
-  for (auto& ch : mOutChannels)
-  {
-    if (!ch->mConnected || !ch->mFloatDest) continue;
-    const double* src = *ch->mDest;
-    float* dst = ch->mFloatDest;
-    if (accumulate)
-      for (int s = 0; s < nFrames; ++s) dst[s] += static_cast<float>(src[s]);
-    else
-      for (int s = 0; s < nFrames; ++s) dst[s] = static_cast<float>(src[s]);
-  }
+  mFrame.AttachOutputs(idx, n, ppData);
 }
 
 void IEffectBase::ProcessBuffers(double, int nFrames)
 {
-  if (nFrames < 0) nFrames = 0;
-  EnsureScratch(nFrames);
-  ProcessDoubleReplacing(mInData.data(), mOutData.data(), nFrames);
+  RenderAttachedBuffers<double, EProcessOutput::kReplacing>(nFrames);
 }
 
 void IEffectBase::ProcessBuffers(float, int nFrames)
 {
-  if (nFrames < 0) nFrames = 0;
-  EnsureScratch(nFrames);
-  ProcessDoubleReplacing(mInData.data(), mOutData.data(), nFrames);
-  ConvertOutputs(nFrames, false);
+  RenderAttachedBuffers<float, EProcessOutput::kReplacing>(nFrames);
 }
 
 void IEffectBase::ProcessBuffersAccumulating(float, int nFrames)
 {
-  if (nFrames < 0) nFrames = 0;
-  EnsureScratch(nFrames);
-  ProcessDoubleReplacing(mInData.data(), mOutData.data(), nFrames);
-  ConvertOutputs(nFrames, true);
+  RenderAttachedBuffers<float, EProcessOutput::kAccumulating>(nFrames);
 }
 
 void IEffectBase::PassThroughBuffers(double, int nFrames)
 {
   if (nFrames < 0) nFrames = 0;
-  EnsureScratch(nFrames);
-  IEffectBase::ProcessDoubleReplacing(mInData.data(), mOutData.data(), nFrames);
+  mFrame.EnsureScratch(nFrames);
+  IEffectBase::ProcessDoubleReplacing(mFrame.InData(), mFrame.OutData(), nFrames);
 }
 
 void IEffectBase::PassThroughBuffers(float, int nFrames)
 {
   if (nFrames < 0) nFrames = 0;
-  EnsureScratch(nFrames);
-  IEffectBase::ProcessDoubleReplacing(mInData.data(), mOutData.data(), nFrames);
-  ConvertOutputs(nFrames, false);
+  mFrame.EnsureScratch(nFrames);
+  IEffectBase::ProcessDoubleReplacing(mFrame.InData(), mFrame.OutData(), nFrames);
+  mFrame.ConvertOutputs(nFrames, false);
 }
 
 void IEffectBase::ZeroScratchBuffers()
 {
-  for (auto& ch : mInChannels) std::fill(ch->mScratch.begin(), ch->mScratch.end(), 0.0);
-  for (auto& ch : mOutChannels) std::fill(ch->mScratch.begin(), ch->mScratch.end(), 0.0);
+  mFrame.ZeroScratchBuffers();
 }
+
+// The three host calls every binding makes.
+template void IEffectBase::ProcessBlock<float, EProcessOutput::kReplacing>(float**, float**, int) noexcept;
+template void IEffectBase::ProcessBlock<float, EProcessOutput::kAccumulating>(float**, float**, int) noexcept;
+template void IEffectBase::ProcessBlock<double, EProcessOutput::kReplacing>(double**, double**, int) noexcept;

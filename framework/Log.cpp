@@ -6,11 +6,6 @@
 
 void Trace(const char*, int, const char*, ...) {}
 
-const char* VSTOpcodeStr(int)
-{
-  return "";
-}
-
 const char* CurrentTime()
 {
   static char buf[64];

@@ -9,9 +9,6 @@
 // Does nothing; the arguments are never read.
 void Trace(const char* funcName, int line, const char* format, ...);
 
-// The opcode-name table is compiled out with the tracing: always "".
-const char* VSTOpcodeStr(int opCode);
-
 // Local time as "20261205 14:07 +0100" in a buffer that the next call overwrites.
 const char* CurrentTime();
 

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/Quorvel/LeanHost.h"
+#include "framework/vst2/host/Vst2Host.h"
 
 namespace
 {
@@ -39,7 +39,9 @@ enum Setting
 
 struct Session
 {
-  qvtest::LeanHost host;
+  // The bare host: its callback answers the time query from its own record and
+  // allocates and locks nothing, so the figures are the plug-in's own.
+  qvhost::Vst2Host host;
   std::vector<double> inL, inR, outL, outR;
   std::vector<float> finL, finR, foutL, foutR;
   double* in[2];
@@ -49,7 +51,7 @@ struct Session
 
   bool Open(const char* path, Setting setting, int block)
   {
-    if (!host.Load(path)) return false;
+    if (!host.Load(path, nullptr)) return false;
     host.Start(static_cast<float>(kRate), block);
     host.Dispatch(effSetProgram, 0, 27);  // the initial values: LFO depths 0
     if (setting == kAllModulation)
@@ -61,7 +63,9 @@ struct Session
       host.SetParameter(40, 1.0f);  // Filter Envelope 1.0
       host.SetParameter(8, 0.4f);
     }
-    host.SetTransport(120.0, kRate);
+    VstTimeInfo t = qvhost::Vst2Host::MakeTime(120.0, 4, 4, 0.0, 0.0, kRate);
+    t.flags |= kVstTransportPlaying;
+    host.SetTime(t);
     inL.resize(block);
     inR.resize(block);
     outL.resize(block);
@@ -97,14 +101,14 @@ struct Session
   {
     const int n = static_cast<int>(inL.size());
     host.ProcessDouble(in, out, n);
-    host.Advance(n);
+    host.AdvanceTime(n);
   }
 
   void FloatBlock()
   {
     const int n = static_cast<int>(inL.size());
-    host.ProcessFloat(fin, fout, n);
-    host.Advance(n);
+    host.ProcessReplacing(fin, fout, n);
+    host.AdvanceTime(n);
   }
 };
 

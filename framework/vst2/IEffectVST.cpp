@@ -9,6 +9,8 @@
 
 #include "framework/Log.h"
 #include "framework/TextCopy.h"
+#include "framework/vst2/VSTClosedRecords.h"
+#include "framework/vst2/VSTEvents.h"
 
 IEffectVST::IEffectVST(IInstanceInfo instanceInfo, int nParams, const char* channelIOStr, int nPresets,
                        const char* effectName, const char* productName, const char* mfrName, int vendorVersion,
@@ -50,12 +52,21 @@ IEffectVST::IEffectVST(IInstanceInfo instanceInfo, int nParams, const char* chan
   SetOutputChannelConnections(0, NOutChannels(), true);
 
   SetBlockSize(1024);
+  NoteRecordOpen(&mAEffect);
 }
 
 IEffectVST::~IEffectVST()
 {
+  NoteRecordClosed(&mAEffect);
   mProgramState.Clear();
   mBankState.Clear();
+}
+
+IEffectVST* IEffectVST::FromRecord(AEffect* pEffect)
+{
+  if (!pEffect) return nullptr;
+  if (IsClosedRecord(pEffect)) ContractViolation("host", "a call reached an instance after the host closed it");
+  return static_cast<IEffectVST*>(pEffect->object);
 }
 
 int IEffectVST::VSTSpkrArrType(int nchan)
@@ -170,7 +181,7 @@ void IEffectVST::GetTime(ITimeInfo* pTimeInfo)
 
 EHost IEffectVST::GetHost()
 {
-  if (mHost != kHostUninit) return mHost;
+  if (KnownHost() != kHostUninit) return KnownHost();
 
   char product[kVSTHostProductBytes];
   std::memset(product, 0, sizeof(product));
@@ -189,7 +200,7 @@ EHost IEffectVST::GetHost()
     }
   }
   SetHost(product, version);
-  return mHost;
+  return KnownHost();
 }
 
 void IEffectVST::HostSpecificInit()
@@ -211,7 +222,6 @@ void IEffectVST::AttachGraphics(IGraphics* pGraphics)
 {
   if (!pGraphics) return;
   IEffectBase::AttachGraphics(pGraphics);
-  if (!GetGUI()) return;  // no editor library in this build: nothing was attached
   mAEffect.flags |= effFlagsHasEditor;
   GUIEditRect();
 }
@@ -244,14 +254,7 @@ bool IEffectVST::SendVSTEvent(VstEvent* pEvent)
 bool IEffectVST::SendMidiMsg(IMidiMsg* pMsg)
 {
   if (!pMsg) return false;
-  VstMidiEvent ev;
-  std::memset(&ev, 0, sizeof(ev));
-  ev.type = kVstMidiType;
-  ev.byteSize = sizeof(VstMidiEvent);
-  ev.deltaFrames = pMsg->mOffset;
-  ev.midiData[0] = static_cast<char>(pMsg->mStatus);
-  ev.midiData[1] = static_cast<char>(pMsg->mData1);
-  ev.midiData[2] = static_cast<char>(pMsg->mData2);
+  VstMidiEvent ev = MakeVstMidiEvent(pMsg->mOffset, pMsg->mStatus, pMsg->mData1, pMsg->mData2);
   return SendVSTEvent(reinterpret_cast<VstEvent*>(&ev));
 }
 
@@ -259,12 +262,6 @@ bool IEffectVST::SendSysEx(ISysEx* pSysEx)
 {
   // A dump the host could not read is not sent.
   if (!pSysEx || pSysEx->mSize < 0 || (pSysEx->mSize > 0 && !pSysEx->mData)) return false;
-  VstMidiSysexEvent ev;
-  std::memset(&ev, 0, sizeof(ev));
-  ev.type = kVstSysExType;
-  ev.byteSize = sizeof(VstMidiSysexEvent);
-  ev.deltaFrames = pSysEx->mOffset;
-  ev.dumpBytes = pSysEx->mSize;
-  ev.sysexDump = reinterpret_cast<char*>(const_cast<uint8_t*>(pSysEx->mData));
+  VstMidiSysexEvent ev = MakeVstSysExEvent(pSysEx->mOffset, pSysEx->mData, pSysEx->mSize);
   return SendVSTEvent(reinterpret_cast<VstEvent*>(&ev));
 }

@@ -10,12 +10,16 @@
 // is deleted. No exception leaves an entry point: a request that fails answers
 // its failure value (0) and leaves the instance usable.
 //
-// The processing callbacks flush denormals (FTZ and DAZ) while the render loop
-// runs and restore the host's floating-point state afterwards, so a plug-in's
-// render loop does not need its own guard. The conversions between the host's
-// 32-bit samples and the render loop's doubles run outside the guard and are
-// exact (every float, denormals included, is a normal double); only a 64-bit
-// host's denormal input reaches the render loop's arithmetic as zero.
+// The processing callbacks are the base's process frame (IEffectBase::
+// ProcessBlock): denormals are flushed (FTZ and DAZ) while the render loop runs
+// and the host's floating-point state is restored afterwards, so a plug-in's
+// render loop needs no guard of its own. The host's 32-bit input reaches the
+// render loop exactly (every float is a normal double); 32-bit output is never
+// subnormal; 64-bit output is the render loop's, untouched.
+//
+// In builds with host checks, every entry also checks the host's side of the
+// threading contract (framework/HostContract.h), and a call on a closed instance
+// is reported instead of reaching freed memory.
 //
 // Texts written into host buffers are always cut to these sizes, NUL included,
 // whatever the source holds (hosts pass buffers at least this large):
@@ -100,6 +104,7 @@ public:
 
   // ---- Entries of the effect record ------------------------------------------------
   static intptr_t VSTDispatcher(AEffect* pEffect, int32_t opCode, int32_t idx, intptr_t value, void* ptr, float opt);
+  // The accumulating call (deprecated by the interface, still made by old hosts).
   static void VSTProcess(AEffect* pEffect, float** inputs, float** outputs, int32_t nFrames);
   static void VSTProcessReplacing(AEffect* pEffect, float** inputs, float** outputs, int32_t nFrames);
   static void VSTProcessDoubleReplacing(AEffect* pEffect, double** inputs, double** outputs, int32_t nFrames);
@@ -109,19 +114,19 @@ public:
   // nchan below 3 gives nchan - 1 (empty, mono, stereo); more is user-defined.
   static int VSTSpkrArrType(int nchan);
 
-protected:
-  ERect mEditRect;
-  audioMasterCallback mHostCallback;
-  VstSpeakerArrangement mInputSpkrArr;
-  VstSpeakerArrangement mOutputSpkrArr;
-  bool mHostSpecificInitDone = false;
-  int mHostExtensions = 0;
-  ByteChunk mProgramState;  // program chunk exchanged with the host
-  ByteChunk mBankState;     // bank chunk exchanged with the host
-  AEffect mAEffect;
-
 private:
-  // One request, with the instance mutex held (effClose excepted: see the dispatcher).
+  // The instance behind a record the host hands over, or null (no record, or a
+  // record without instance). A record the host has closed is reported in builds
+  // with host checks, before anything of it is read.
+  static IEffectVST* FromRecord(AEffect* pEffect);
+  // One process call through the base's frame, after telling the host (again)
+  // that MIDI is wanted.
+  template <typename T, EProcessOutput kOutput>
+  static void VSTProcessBlock(AEffect* pEffect, T** inputs, T** outputs, int32_t nFrames);
+  // effClose: the mutex lives in the instance, so it is released before the
+  // instance is deleted.
+  void CloseFromHost();
+  // One request, with the instance mutex held.
   intptr_t Dispatch(int32_t opCode, int32_t idx, intptr_t value, void* ptr, float opt);
   intptr_t GetChunk(int32_t idx, void* ptr);
   intptr_t SetChunk(int32_t idx, intptr_t size, void* ptr);
@@ -131,10 +136,6 @@ private:
   intptr_t SetSpeakerArrangement(intptr_t value, void* ptr);
   intptr_t VendorSpecific(int32_t idx, intptr_t value, void* ptr, float opt);
   intptr_t CanDo(const char* text);
-
-  // The processing frame shared by the three callbacks; no exception leaves it.
-  template <typename T>
-  void Process(T** inputs, T** outputs, int32_t nFrames, bool accumulate);
 
   intptr_t CallHost(int32_t opcode, int32_t idx = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f);
   // A time record, or null: the host's answer to audioMasterGetTime with the mask.
@@ -146,6 +147,16 @@ private:
   void GUICloseWindow();
   void GUISetParameterFromPlug(int paramIdx, double value, bool normalized);
   void GUIEditRect();
+
+  ERect mEditRect;
+  audioMasterCallback mHostCallback;
+  VstSpeakerArrangement mInputSpkrArr;
+  VstSpeakerArrangement mOutputSpkrArr;
+  bool mHostSpecificInitDone = false;
+  int mHostExtensions = 0;
+  ByteChunk mProgramState;  // program chunk exchanged with the host
+  ByteChunk mBankState;     // bank chunk exchanged with the host
+  AEffect mAEffect;
 };
 
 // Defined once by every plug-in module: constructs the module's plug-in for the

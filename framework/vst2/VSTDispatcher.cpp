@@ -16,6 +16,7 @@
 #include "framework/Log.h"
 #include "framework/TextCopy.h"
 #include "framework/vst2/IEffectVST.h"
+#include "framework/vst2/VSTOpcodeNames.h"
 
 namespace
 {
@@ -46,20 +47,55 @@ double ParseLeadingNumber(const char* text)
   return strtod_l(text, nullptr, cLocale);
 }
 
-IEffectVST* InstanceOf(AEffect* pEffect)
+#if QV_HOST_CHECKS
+// Requests that belong to the host's main thread: they reconfigure processing,
+// open or close the editor, or end the instance. A host must not make them from
+// inside a process call (from a host callback the render loop makes).
+bool IsMainThreadRequest(int32_t opCode)
 {
-  return pEffect ? static_cast<IEffectVST*>(pEffect->object) : nullptr;
+  switch (opCode)
+  {
+    case effOpen:
+    case effClose:
+    case effSetSampleRate:
+    case effSetBlockSize:
+    case effMainsChanged:
+    case effEditOpen:
+    case effEditClose:
+    case effSetSpeakerArrangement:
+      return true;
+    default:
+      return false;
+  }
 }
+
+void CheckMainThreadRequest(const IHostContract& contract, int32_t opCode)
+{
+  if (!IsMainThreadRequest(opCode)) return;
+  char what[96];
+  std::snprintf(what, sizeof(what), "dispatcher request %d came from inside a process call", opCode);
+  contract.CheckNotFromProcess(what);
+}
+#else
+void CheckMainThreadRequest(const IHostContract&, int32_t) {}
+#endif
 
 }  // namespace
 
 intptr_t IEffectVST::VSTDispatcher(AEffect* pEffect, int32_t opCode, int32_t idx, intptr_t value, void* ptr, float opt)
 {
-  IEffectVST* _this = InstanceOf(pEffect);
+  IEffectVST* _this = FromRecord(pEffect);
   if (!_this) return 0;
   try
   {
-    std::unique_lock<std::recursive_mutex> lock(_this->mMutex);
+    if (opCode == effClose)
+    {
+      _this->CloseFromHost();
+      return 0;
+    }
+    IHostContract::Entry entry(_this->HostContract());
+    std::lock_guard<std::recursive_mutex> lock(_this->GetMutex());
+    // Idle requests come from whichever thread the host idles on.
     if (opCode == effIdle || opCode == effEditIdle)
     {
       _this->OnIdle();
@@ -67,19 +103,26 @@ intptr_t IEffectVST::VSTDispatcher(AEffect* pEffect, int32_t opCode, int32_t idx
     }
     Trace(__func__, __LINE__, "%d(%s):%d:%d", opCode, VSTOpcodeStr(opCode), idx, static_cast<int>(value));
     if (opCode >= effNumOpcodes) return 0;
-    if (opCode == effClose)
-    {
-      // The mutex lives in the instance: release it before the instance goes.
-      lock.unlock();
-      delete _this;
-      return 0;
-    }
+    CheckMainThreadRequest(_this->HostContract(), opCode);
     return _this->Dispatch(opCode, idx, value, ptr, opt);
   }
   catch (...)
   {
     return 0;
   }
+}
+
+void IEffectVST::CloseFromHost()
+{
+  {
+    // Waits for an entry that is running on another thread; a host that still
+    // has one in flight (or waiting) is about to call into freed memory.
+    std::lock_guard<std::recursive_mutex> lock(GetMutex());
+    Trace(__func__, __LINE__, "%d(%s):%d:%d", effClose, VSTOpcodeStr(effClose), 0, 0);
+    CheckMainThreadRequest(HostContract(), effClose);
+    HostContract().CheckNoEntryInFlight("the instance was closed while another entry was running or waiting");
+  }
+  delete this;
 }
 
 intptr_t IEffectVST::Dispatch(int32_t opCode, int32_t idx, intptr_t value, void* ptr, float opt)

@@ -5,9 +5,10 @@
 // checked field by field below, so a compiler or edit that shifts a field
 // fails to build instead of corrupting a host's memory.
 //
-// Used by the plug-in binding (framework/vst2), by the integration-test host
-// (tests/host) and by the offline renderer. Plain C layout only: no
-// constructors, no virtuals, so every record stays a standard-layout POD.
+// Used by the plug-in binding (framework/vst2) and by the host library
+// (framework/vst2/host) that the renderer, the tests and the benchmarks share.
+// Plain C layout only: no constructors, no virtuals, so every record stays a
+// standard-layout POD.
 
 #include <cstddef>
 #include <cstdint>
@@ -44,7 +45,8 @@ enum VstAEffectFlags : int32_t
   effFlagsCanDoubleReplacing = 1 << 12,
 };
 
-// Dispatcher opcodes (host -> plug-in). Numbers not listed are unused here.
+// Dispatcher opcodes (host -> plug-in): every request of a 2.4 host that this
+// project makes or answers. Numbers not listed are requests of earlier versions.
 enum AEffectOpcodes : int32_t
 {
   effOpen = 0,
@@ -85,9 +87,21 @@ enum AEffectOpcodes : int32_t
   effIdle = 53,
   effGetVstVersion = 58,
   effGetMidiKeyName = 66,
+  effBeginSetProgram = 67,
+  effEndSetProgram = 68,
   effGetSpeakerArrangement = 69,
-  // First opcode past the range a 2.4 plug-in answers.
+  // The binding answers nothing from here on (the requests below are 0 to it).
   effNumOpcodes = 70,
+  effShellGetNextPlugin = 70,
+  effStartProcess = 71,
+  effStopProcess = 72,
+  effSetTotalSampleToProcess = 73,
+  effSetPanLaw = 74,
+  effBeginLoadBank = 75,
+  effBeginLoadProgram = 76,
+  effSetProcessPrecision = 77,
+  effGetNumMidiInputChannels = 78,
+  effGetNumMidiOutputChannels = 79,
 };
 
 // Host-callback opcodes (plug-in -> host).
@@ -100,13 +114,52 @@ enum AudioMasterOpcodes : int32_t
   audioMasterWantMidi = 6,
   audioMasterGetTime = 7,
   audioMasterProcessEvents = 8,
+  audioMasterIOChanged = 13,
+  audioMasterSizeWindow = 15,
+  audioMasterGetSampleRate = 16,
+  audioMasterGetBlockSize = 17,
+  audioMasterGetInputLatency = 18,
+  audioMasterGetOutputLatency = 19,
   audioMasterGetCurrentProcessLevel = 23,
+  audioMasterGetAutomationState = 24,
   audioMasterGetVendorString = 32,
   audioMasterGetProductString = 33,
   audioMasterGetVendorVersion = 34,
+  audioMasterVendorSpecific = 35,
+  audioMasterCanDo = 37,
+  audioMasterGetLanguage = 38,
+  audioMasterGetDirectory = 41,
   audioMasterUpdateDisplay = 42,
   audioMasterBeginEdit = 43,
   audioMasterEndEdit = 44,
+};
+
+// effSetProcessPrecision values.
+enum VstProcessPrecision : int32_t
+{
+  kVstProcessPrecision32 = 0,
+  kVstProcessPrecision64 = 1,
+};
+
+// audioMasterGetAutomationState answers.
+enum VstAutomationStates : int32_t
+{
+  kVstAutomationUnsupported = 0,
+  kVstAutomationOff = 1,
+  kVstAutomationRead = 2,
+  kVstAutomationWrite = 3,
+  kVstAutomationReadWrite = 4,
+};
+
+// audioMasterGetLanguage answers.
+enum VstHostLanguage : int32_t
+{
+  kVstLangEnglish = 1,
+  kVstLangGerman = 2,
+  kVstLangFrench = 3,
+  kVstLangItalian = 4,
+  kVstLangSpanish = 5,
+  kVstLangJapanese = 6,
 };
 
 // audioMasterGetCurrentProcessLevel answers.

@@ -142,7 +142,6 @@ TEST(LogUtilities, TextHelpers)
   char out[16];
   ToLower(out, "ReApEr 6.0");
   EXPECT_STREQ(out, "reaper 6.0");
-  EXPECT_STREQ(VSTOpcodeStr(0), "");
   Trace("f", 1, "%d %s", 1, "ignored");  // inert
 
   Timer t;

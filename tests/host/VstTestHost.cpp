@@ -1,7 +1,5 @@
 #include "tests/host/VstTestHost.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -11,89 +9,21 @@ namespace qvtest
 namespace
 {
 
-// The instance being created: the record's user field is not set yet while
-// VSTPluginMain runs, so a plug-in that asks its host something during
-// construction is answered by the host on this thread.
-thread_local VstTestHost* tLoadingHost = nullptr;
-
 constexpr unsigned char kGuard = 0xA5;
 constexpr int kGuardBytes = 64;
 constexpr int32_t kValidityBits = 0xFF00;
 
 }  // namespace
 
-VstTestHost::VstTestHost()
-{
-  std::memset(&mTime, 0, sizeof(mTime));
-  mTime = MakeTime(120.0, 4, 4);
-  std::memset(&mTimeAnswer, 0, sizeof(mTimeAnswer));
-}
-
 VstTestHost::~VstTestHost()
 {
+  // The plug-in may call its host while it closes: close while this host answers.
   Close();
-  if (mModule) dlclose(mModule);
 }
 
 bool VstTestHost::Load(const std::string& path, const char* entrySymbol)
 {
-  if (mModule || mEffect)
-  {
-    mError = "this host already holds a plug-in";
-    return false;
-  }
-  mModule = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!mModule)
-  {
-    const char* e = dlerror();
-    mError = std::string("dlopen failed: ") + (e ? e : "unknown error");
-    return false;
-  }
-  void* sym = dlsym(mModule, entrySymbol);
-  if (!sym)
-  {
-    mError = std::string("no entry symbol ") + entrySymbol;
-    return false;
-  }
-  VstPluginMainProc entry = reinterpret_cast<VstPluginMainProc>(sym);
-  tLoadingHost = this;
-  AEffect* effect = entry(&VstTestHost::HostCallback);
-  tLoadingHost = nullptr;
-  if (!effect)
-  {
-    mError = "the entry point returned no effect record";
-    return false;
-  }
-  if (effect->magic != kEffectMagic)
-  {
-    mError = "the effect record has a wrong magic number";
-    return false;
-  }
-  effect->user = this;
-  mEffect = effect;
-  return true;
-}
-
-intptr_t VstTestHost::Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
-{
-  if (!mEffect) return 0;
-  return mEffect->dispatcher(mEffect, opcode, index, value, ptr, opt);
-}
-
-void VstTestHost::Close()
-{
-  if (!mEffect) return;
-  AEffect* e = mEffect;
-  mEffect = nullptr;
-  e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
-}
-
-void VstTestHost::Start(float rate, int32_t blockSize)
-{
-  Open();
-  SetSampleRate(rate);
-  SetBlockSize(blockSize);
-  Resume();
+  return Vst2Host::Load(path, &mError, entrySymbol);
 }
 
 std::string VstTestHost::TextQuery(int32_t opcode, int32_t index, int bufferSize, intptr_t* result)
@@ -147,108 +77,27 @@ std::string VstTestHost::ProductString(int bufferSize)
 
 std::vector<uint8_t> VstTestHost::GetChunk(bool program)
 {
-  void* data = nullptr;
-  intptr_t size = Dispatch(effGetChunk, program ? 1 : 0, 0, &data);
-  if (size <= 0 || !data) return {};
-  const uint8_t* p = static_cast<const uint8_t*>(data);
-  return std::vector<uint8_t>(p, p + size);
-}
-
-intptr_t VstTestHost::SetChunk(bool program, const std::vector<uint8_t>& bytes)
-{
-  // A copy, so the plug-in cannot rely on the test's vector staying alive.
-  std::vector<uint8_t> copy(bytes);
-  return Dispatch(effSetChunk, program ? 1 : 0, static_cast<intptr_t>(copy.size()),
-                  copy.empty() ? nullptr : copy.data());
-}
-
-void VstTestHost::ProcessReplacing(AudioBuffers<float>& in, AudioBuffers<float>& out)
-{
-  ProcessReplacing(in, out, in.Frames());
-}
-
-void VstTestHost::ProcessAccumulating(AudioBuffers<float>& in, AudioBuffers<float>& out)
-{
-  ProcessAccumulating(in, out, in.Frames());
-}
-
-void VstTestHost::ProcessDouble(AudioBuffers<double>& in, AudioBuffers<double>& out)
-{
-  ProcessDouble(in, out, in.Frames());
-}
-
-void VstTestHost::ProcessReplacing(AudioBuffers<float>& in, AudioBuffers<float>& out, int32_t frames)
-{
-  if (mEffect) mEffect->processReplacing(mEffect, in.Pointers(), out.Pointers(), frames);
-}
-
-void VstTestHost::ProcessAccumulating(AudioBuffers<float>& in, AudioBuffers<float>& out, int32_t frames)
-{
-  if (mEffect) mEffect->process(mEffect, in.Pointers(), out.Pointers(), frames);
-}
-
-void VstTestHost::ProcessDouble(AudioBuffers<double>& in, AudioBuffers<double>& out, int32_t frames)
-{
-  if (mEffect) mEffect->processDoubleReplacing(mEffect, in.Pointers(), out.Pointers(), frames);
-}
-
-intptr_t VstTestHost::SendMidi(int32_t deltaFrames, uint8_t status, uint8_t data1, uint8_t data2)
-{
-  VstMidiEvent ev;
-  std::memset(&ev, 0, sizeof(ev));
-  ev.type = kVstMidiType;
-  ev.byteSize = sizeof(VstMidiEvent);
-  ev.deltaFrames = deltaFrames;
-  ev.midiData[0] = static_cast<char>(status);
-  ev.midiData[1] = static_cast<char>(data1);
-  ev.midiData[2] = static_cast<char>(data2);
-  return SendEvents({reinterpret_cast<VstEvent*>(&ev)});
-}
-
-intptr_t VstTestHost::SendEvents(const std::vector<VstEvent*>& events)
-{
-  // The list is variable-length: header, then numEvents pointers.
-  const size_t n = events.size();
-  const size_t bytes = offsetof(VstEvents, events) + std::max<size_t>(n, 2) * sizeof(VstEvent*);
-  std::vector<uint64_t> storage((bytes + 7) / 8, 0);
-  VstEvents* list = reinterpret_cast<VstEvents*>(storage.data());
-  list->numEvents = static_cast<int32_t>(n);
-  list->reserved = 0;
-  for (size_t i = 0; i < n; ++i) list->events[i] = events[i];
-  return Dispatch(effProcessEvents, 0, 0, list);
+  std::vector<uint8_t> bytes;
+  Vst2Host::GetChunk(program, &bytes);
+  return bytes;
 }
 
 void VstTestHost::SetTime(const VstTimeInfo& t)
 {
   std::lock_guard<std::mutex> g(mLock);
-  mTime = t;
-  mHasTime = true;
+  Vst2Host::SetTime(t);
 }
 
 void VstTestHost::SetNoTime()
 {
   std::lock_guard<std::mutex> g(mLock);
-  mHasTime = false;
+  Vst2Host::SetNoTime();
 }
 
 void VstTestHost::SetTimeMaskAware(bool on)
 {
   std::lock_guard<std::mutex> g(mLock);
   mTimeMaskAware = on;
-}
-
-VstTimeInfo VstTestHost::MakeTime(double tempo, int num, int denom, double samplePos, double ppqPos, double sampleRate)
-{
-  VstTimeInfo t;
-  std::memset(&t, 0, sizeof(t));
-  t.samplePos = samplePos;
-  t.sampleRate = sampleRate;
-  t.ppqPos = ppqPos;
-  t.tempo = tempo;
-  t.timeSigNumerator = num;
-  t.timeSigDenominator = denom;
-  t.flags = kVstTempoValid | kVstTimeSigValid | kVstPpqPosValid;
-  return t;
 }
 
 void VstTestHost::SetProductString(const std::string& s)
@@ -279,6 +128,13 @@ void VstTestHost::SetRecording(bool on)
 {
   std::lock_guard<std::mutex> g(mLock);
   mRecording = on;
+}
+
+void VstTestHost::OnHostCall(int32_t opcode, std::function<void()> hook)
+{
+  std::lock_guard<std::mutex> g(mLock);
+  mHookOpcode = opcode;
+  mHook = std::move(hook);
 }
 
 std::vector<HostCall> VstTestHost::Calls() const
@@ -328,11 +184,15 @@ void VstTestHost::ClearRecords()
   mSent.clear();
 }
 
-intptr_t VstTestHost::HostCallback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
+intptr_t VstTestHost::OnPluginCall(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
 {
-  VstTestHost* host = effect && effect->user ? static_cast<VstTestHost*>(effect->user) : tLoadingHost;
-  if (!host) return opcode == audioMasterVersion ? kHostVstVersion : 0;
-  return host->Answer(opcode, index, value, ptr, opt);
+  std::function<void()> hook;
+  {
+    std::lock_guard<std::mutex> g(mLock);
+    if (opcode == mHookOpcode) hook = mHook;
+  }
+  if (hook) hook();
+  return Answer(opcode, index, value, ptr, opt);
 }
 
 intptr_t VstTestHost::Answer(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
@@ -355,11 +215,12 @@ intptr_t VstTestHost::Answer(int32_t opcode, int32_t index, intptr_t value, void
     case audioMasterGetTime:
     {
       if (mRecording) mTimeMasks.push_back(value);
-      if (!mHasTime) return 0;
-      mTimeAnswer = mTime;
+      const VstTimeInfo* time = TimeRecord();
+      if (!time) return 0;
+      mTimeAnswer = *time;
       if (mTimeMaskAware)
         mTimeAnswer.flags =
-            (mTime.flags & ~kValidityBits) | (mTime.flags & kValidityBits & static_cast<int32_t>(value));
+            (time->flags & ~kValidityBits) | (time->flags & kValidityBits & static_cast<int32_t>(value));
       return reinterpret_cast<intptr_t>(&mTimeAnswer);
     }
     case audioMasterProcessEvents:

@@ -1,11 +1,9 @@
 #pragma once
-// A small, scriptable VST 2 host for integration tests: it dlopens a plug-in
-// module, enters it through VSTPluginMain and drives the effect record exactly
-// as a host does (dispatcher, the three processing callbacks, get/set
-// parameter). Its host callback answers the queries a plug-in makes (version,
-// time info, product string, vendor version, process level) from values the
-// test sets, and records every notice the plug-in sends back (automation,
-// begin/end edit, program-change display updates, outgoing MIDI and SysEx).
+// The integration tests' host: the shared host library (framework/vst2/host)
+// with a callback that answers the queries a plug-in makes (version, time info,
+// product string, vendor version, process level) from values the test sets, and
+// records every notice the plug-in sends back (automation, begin/end edit,
+// program-change display updates, outgoing MIDI and SysEx).
 //
 // Usage:
 //
@@ -15,10 +13,7 @@
 //   ASSERT_TRUE(host.Load(QV_PLUGIN_PATH)) << host.LastError();
 //   host.SetProductString("REAPER");            // optional: host identity
 //   host.SetVendorVersion(40512);
-//   host.Open();                                 // effOpen
-//   host.SetSampleRate(48000.0f);                // effSetSampleRate
-//   host.SetBlockSize(256);                      // effSetBlockSize
-//   host.Resume();                               // effMainsChanged(1)
+//   host.Start(48000.0f, 256);                   // effOpen, rate, block size, mains on
 //
 //   VstTimeInfo t = qvtest::VstTestHost::MakeTime(120.0, 4, 4);
 //   t.flags |= kVstTransportPlaying;
@@ -39,53 +34,18 @@
 // threads. Nothing here throws; failures are return values.
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "framework/vst2/vst2_abi.h"
+#include "framework/vst2/host/Vst2Host.h"
 
 namespace qvtest
 {
 
-// Channel-major sample storage with the pointer array a host hands over.
 template <typename T>
-class AudioBuffers
-{
-public:
-  AudioBuffers(int channels = 0, int frames = 0) { Resize(channels, frames); }
-  AudioBuffers(const AudioBuffers& o) : mData(o.mData) { Rebind(); }
-  AudioBuffers& operator=(const AudioBuffers& o)
-  {
-    mData = o.mData;
-    Rebind();
-    return *this;
-  }
-
-  void Resize(int channels, int frames)
-  {
-    mData.assign(channels < 0 ? 0 : channels, std::vector<T>(frames < 0 ? 0 : frames, T(0)));
-    Rebind();
-  }
-  void Fill(T v)
-  {
-    for (auto& c : mData) c.assign(c.size(), v);
-  }
-  int Channels() const { return static_cast<int>(mData.size()); }
-  int Frames() const { return mData.empty() ? 0 : static_cast<int>(mData[0].size()); }
-  std::vector<T>& operator[](int ch) { return mData[ch]; }
-  const std::vector<T>& operator[](int ch) const { return mData[ch]; }
-  T** Pointers() { return mPtrs.data(); }
-
-private:
-  void Rebind()
-  {
-    mPtrs.clear();
-    for (auto& c : mData) mPtrs.push_back(c.data());
-  }
-  std::vector<std::vector<T>> mData;
-  std::vector<T*> mPtrs;
-};
+using AudioBuffers = qvhost::AudioBuffers<T>;
 
 // One event the plug-in sent with audioMasterProcessEvents, copied at the call.
 struct SentEvent
@@ -121,40 +81,24 @@ struct HostCall
   float opt;
 };
 
-class VstTestHost
+class VstTestHost : public qvhost::Vst2Host
 {
 public:
-  VstTestHost();
-  ~VstTestHost();
-  VstTestHost(const VstTestHost&) = delete;
-  VstTestHost& operator=(const VstTestHost&) = delete;
+  VstTestHost() = default;
+  ~VstTestHost() override;
 
   // dlopen + VSTPluginMain (or the symbol given) with this host's callback.
   // False, with LastError() set, if the module, the symbol or the record is missing.
   bool Load(const std::string& path, const char* entrySymbol = "VSTPluginMain");
   const std::string& LastError() const { return mError; }
-  AEffect* Effect() const { return mEffect; }
-  void* ModuleHandle() const { return mModule; }
-  bool IsLoaded() const { return mEffect != nullptr; }
-
-  // Raw dispatcher call.
-  intptr_t Dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f);
+  void* ModuleHandle() const { return Module(); }
 
   // Lifecycle helpers.
   intptr_t Open() { return Dispatch(effOpen); }
-  void Close();  // effClose; the record is gone afterwards
   intptr_t SetSampleRate(float rate) { return Dispatch(effSetSampleRate, 0, 0, nullptr, rate); }
   intptr_t SetBlockSize(int32_t frames) { return Dispatch(effSetBlockSize, 0, frames); }
   intptr_t Resume() { return Dispatch(effMainsChanged, 0, 1); }
   intptr_t Suspend() { return Dispatch(effMainsChanged, 0, 0); }
-  // effOpen, sample rate, block size, mains on: the order most hosts use.
-  void Start(float rate = 44100.0f, int32_t blockSize = 512);
-
-  // Record fields.
-  int NumInputs() const { return mEffect ? mEffect->numInputs : 0; }
-  int NumOutputs() const { return mEffect ? mEffect->numOutputs : 0; }
-  int NumParams() const { return mEffect ? mEffect->numParams : 0; }
-  int NumPrograms() const { return mEffect ? mEffect->numPrograms : 0; }
 
   // Text queries; the buffer handed to the plug-in has bufferSize bytes (a
   // guard pattern after the NUL-terminated text shows overruns: see TextOverrun).
@@ -176,25 +120,7 @@ public:
   intptr_t SetProgramName(const char* name) { return Dispatch(effSetProgramName, 0, 0, const_cast<char*>(name)); }
   // effGetChunk copied out (empty when the plug-in answers 0).
   std::vector<uint8_t> GetChunk(bool program);
-  intptr_t SetChunk(bool program, const std::vector<uint8_t>& bytes);
-
-  // Parameters through the record's callbacks.
-  float GetParameter(int idx) { return mEffect->getParameter(mEffect, idx); }
-  void SetParameter(int idx, float v) { mEffect->setParameter(mEffect, idx, v); }
-
-  // Processing through the record's callbacks, in.Frames() frames; the overloads
-  // with a frame count pass it on as given (also 0, negative, or more than the
-  // buffers hold: the test's responsibility).
-  void ProcessReplacing(AudioBuffers<float>& in, AudioBuffers<float>& out);
-  void ProcessAccumulating(AudioBuffers<float>& in, AudioBuffers<float>& out);
-  void ProcessDouble(AudioBuffers<double>& in, AudioBuffers<double>& out);
-  void ProcessReplacing(AudioBuffers<float>& in, AudioBuffers<float>& out, int32_t frames);
-  void ProcessAccumulating(AudioBuffers<float>& in, AudioBuffers<float>& out, int32_t frames);
-  void ProcessDouble(AudioBuffers<double>& in, AudioBuffers<double>& out, int32_t frames);
-
-  // MIDI to the plug-in: one effProcessEvents call with the events given.
-  intptr_t SendMidi(int32_t deltaFrames, uint8_t status, uint8_t data1, uint8_t data2);
-  intptr_t SendEvents(const std::vector<VstEvent*>& events);
+  using Vst2Host::SetChunk;
 
   // ---- What the host callback answers ----
   // audioMasterGetTime: the record, or no record at all (answer 0).
@@ -203,16 +129,17 @@ public:
   // A mask-aware host leaves the validity bits (0x100-0x8000) the plug-in did not
   // ask for out of the answer's flags; transport bits are always kept. Default on.
   void SetTimeMaskAware(bool on);
-  // A record with tempo, sample rate and time signature valid, transport stopped.
-  static VstTimeInfo MakeTime(double tempo, int num, int denom, double samplePos = 0.0, double ppqPos = 0.0,
-                              double sampleRate = 44100.0);
   void SetProductString(const std::string& s);  // audioMasterGetProductString
   void SetVendorVersion(intptr_t v);            // audioMasterGetVendorVersion
   void SetProcessLevel(intptr_t level);         // audioMasterGetCurrentProcessLevel
   void SetAcceptEvents(bool accept);            // audioMasterProcessEvents answer 1 or 0
   // Off: the callback answers but records nothing (benchmarks, long runs).
   void SetRecording(bool on);
-  static constexpr intptr_t kHostVstVersion = 2400;  // audioMasterVersion
+  // Called (outside the records' lock, before the answer) whenever the plug-in
+  // makes this call to its host, on the thread that makes it: with it a test has
+  // the host call back into the instance from inside one of its entries (from a
+  // time query inside a process call, say). An empty hook: nothing.
+  void OnHostCall(int32_t opcode, std::function<void()> hook);
 
   // ---- What the plug-in told the host ----
   std::vector<HostCall> Calls() const;
@@ -224,26 +151,26 @@ public:
   int DisplayUpdates() const { return CountCalls(audioMasterUpdateDisplay); }
   void ClearRecords();
 
+protected:
+  intptr_t OnPluginCall(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) override;
+
 private:
-  static intptr_t HostCallback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
   intptr_t Answer(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
   std::string TextQuery(int32_t opcode, int32_t index, int bufferSize, intptr_t* result = nullptr);
 
-  void* mModule = nullptr;
-  AEffect* mEffect = nullptr;
   std::string mError;
   bool mTextOverrun = false;
 
-  mutable std::mutex mLock;  // guards everything below
-  bool mHasTime = true;
+  mutable std::mutex mLock;  // guards everything below, and the base's time record
   bool mTimeMaskAware = true;
-  VstTimeInfo mTime;
-  VstTimeInfo mTimeAnswer;  // the record handed out; stays valid until the next query
+  VstTimeInfo mTimeAnswer{};  // the record handed out; stays valid until the next query
   std::string mProduct;
   intptr_t mVendorVersion = 0;
   intptr_t mProcessLevel = kVstProcessLevelRealtime;
   bool mAcceptEvents = true;
   bool mRecording = true;
+  int32_t mHookOpcode = -1;
+  std::function<void()> mHook;
   std::vector<HostCall> mCalls;
   std::vector<intptr_t> mTimeMasks;
   std::vector<AutomationCall> mAutomation;

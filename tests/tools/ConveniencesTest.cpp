@@ -110,7 +110,7 @@ TEST(Progress, ShowsSpeedAndTimeLeft)
 TEST_F(Conveniences, QuorvelMidiModeHint)
 {
   const std::string quorvel = qvtest::QuorvelPath();
-  if (quorvel.empty()) GTEST_SKIP() << "Quorvel.so is not built yet";
+  ASSERT_TRUE(qvtest::FileExists(quorvel)) << quorvel;
   std::ofstream(dir.Path("notes.txt")) << "0 60 100 0.01\n";
   const std::vector<std::string> base = {"-p", quorvel,           "-i",     input,
                                          "-o", dir.Path("o.wav"), "--midi", dir.Path("notes.txt")};

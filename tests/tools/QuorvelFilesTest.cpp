@@ -23,7 +23,6 @@ protected:
   void SetUp() override
   {
     const std::string path = qvtest::QuorvelPath();
-    if (path.empty()) GTEST_SKIP() << "Quorvel.so is not built yet (build target Quorvel)";
     std::string error;
     ASSERT_TRUE(host.Load(path, &error)) << error;
     host.SetTransport(&transport);

@@ -29,7 +29,7 @@ protected:
   void SetUp() override
   {
     plugin = qvtest::QuorvelPath();
-    if (plugin.empty()) GTEST_SKIP() << "Quorvel.so is not built yet (build target Quorvel)";
+    ASSERT_TRUE(qvtest::FileExists(plugin)) << plugin;
   }
   std::string Write(const AudioData& a, const std::string& name)
   {

@@ -217,7 +217,7 @@ bool FileExists(const std::string& path)
 
 std::string QuorvelPath()
 {
-  return FileExists(QV_QUORVEL_SO) ? QV_QUORVEL_SO : "";
+  return QV_QUORVEL_SO;
 }
 
 std::vector<unsigned char> ReadBytes(const std::string& path)

@@ -76,7 +76,7 @@ bool WaitFor(const std::function<bool()>& ready, double seconds = 120.0);
 std::vector<std::string> ListDir(const std::string& dir);
 
 std::string ProbePath(int variant = 0);
-std::string QuorvelPath();  // "" while the plug-in has not been built
+std::string QuorvelPath();  // the module is built before the tests
 bool FileExists(const std::string& path);
 std::vector<unsigned char> ReadBytes(const std::string& path);
 

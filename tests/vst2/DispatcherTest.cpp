@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "framework/vst2/VSTOpcodeNames.h"
 #include "tests/vst2/Vst2Fixture.h"
 
 namespace vst2test
@@ -18,6 +19,12 @@ struct FixedAnswer
   int32_t index;
   intptr_t expected;
 };
+
+TEST(Vst2OpcodeNames, AreCompiledOutWithTheTracing)
+{
+  for (int opcode : {int(effOpen), int(effProcessEvents), int(effGetSpeakerArrangement), int(effNumOpcodes), -1, 1000})
+    EXPECT_STREQ(VSTOpcodeStr(opcode), "") << opcode;
+}
 
 TEST_F(Vst2Test, FixedAnswers)
 {

@@ -197,7 +197,7 @@ TEST(Vst2TestHost, LoadingFailsCleanlyForMissingModulesAndSymbols)
 {
   qvtest::VstTestHost missing;
   EXPECT_FALSE(missing.Load("/nonexistent/NoSuchPlugin.so"));
-  EXPECT_NE(missing.LastError().find("dlopen"), std::string::npos);
+  EXPECT_NE(missing.LastError().find("cannot load plug-in"), std::string::npos) << missing.LastError();
   qvtest::VstTestHost wrongSymbol;
   EXPECT_FALSE(wrongSymbol.Load(QV_TEST_EFFECT_PATH, "CreatePluginInstance"));  // hidden
   EXPECT_FALSE(wrongSymbol.IsLoaded());

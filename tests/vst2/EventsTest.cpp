@@ -12,31 +12,6 @@ namespace vst2test
 namespace
 {
 
-VstMidiEvent Midi(int32_t delta, uint8_t status, uint8_t d1, uint8_t d2)
-{
-  VstMidiEvent e;
-  std::memset(&e, 0, sizeof(e));
-  e.type = kVstMidiType;
-  e.byteSize = sizeof(e);
-  e.deltaFrames = delta;
-  e.midiData[0] = static_cast<char>(status);
-  e.midiData[1] = static_cast<char>(d1);
-  e.midiData[2] = static_cast<char>(d2);
-  return e;
-}
-
-VstMidiSysexEvent SysEx(int32_t delta, const uint8_t* data, int32_t size)
-{
-  VstMidiSysexEvent e;
-  std::memset(&e, 0, sizeof(e));
-  e.type = kVstSysExType;
-  e.byteSize = sizeof(e);
-  e.deltaFrames = delta;
-  e.dumpBytes = size;
-  e.sysexDump = reinterpret_cast<char*>(const_cast<uint8_t*>(data));
-  return e;
-}
-
 VstEvent* AsEvent(void* e)
 {
   return static_cast<VstEvent*>(e);
@@ -59,9 +34,9 @@ TEST_F(Vst2Test, NoteOnReachesTheEffectWithItsOffsetAndChannel)
 
 TEST_F(Vst2Test, EventsArriveInListOrderSkippingNullAndUnknownOnes)
 {
-  VstMidiEvent a = Midi(0, 0x90, 60, 1), b = Midi(5, 0x80, 60, 0);
+  VstMidiEvent a = MakeVstMidiEvent(0, 0x90, 60, 1), b = MakeVstMidiEvent(5, 0x80, 60, 0);
   const uint8_t dump[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
-  VstMidiSysexEvent x = SysEx(3, dump, sizeof(dump));
+  VstMidiSysexEvent x = MakeVstSysExEvent(3, dump, sizeof(dump));
   VstEvent unknown;
   std::memset(&unknown, 0, sizeof(unknown));
   unknown.type = 3;
@@ -87,7 +62,7 @@ TEST_F(Vst2Test, EmptyAndDamagedEventListsAreHarmless)
   EXPECT_EQ(host.Dispatch(effProcessEvents, 0, 0, nullptr), 0);
 
   // A list that claims a negative number of events is refused outright.
-  VstMidiEvent a = Midi(0, 0x90, 60, 1);
+  VstMidiEvent a = MakeVstMidiEvent(0, 0x90, 60, 1);
   struct
   {
     VstEvents head;
@@ -101,7 +76,8 @@ TEST_F(Vst2Test, EmptyAndDamagedEventListsAreHarmless)
   // SysEx dumps that cannot be read as declared are dropped and the list is
   // answered as damaged; the rest is delivered. An empty dump is no damage.
   const uint8_t dump[] = {0xF0, 0xF7};
-  VstMidiSysexEvent nullDump = SysEx(0, nullptr, 5), negative = SysEx(0, dump, -1), empty = SysEx(0, nullptr, 0);
+  VstMidiSysexEvent nullDump = MakeVstSysExEvent(0, nullptr, 5), negative = MakeVstSysExEvent(0, dump, -1),
+                    empty = MakeVstSysExEvent(0, nullptr, 0);
   EXPECT_EQ(host.SendEvents({AsEvent(&nullDump)}), 0);
   EXPECT_EQ(host.SendEvents({AsEvent(&negative)}), 0);
   EXPECT_TRUE(host.SentEvents().empty());

@@ -56,6 +56,13 @@ void FillRandom(qvtest::AudioBuffers<T>& b, unsigned seed)
     }
 }
 
+// What a 32-bit host receives for a sample the render loop produced: the sample
+// itself, but never a subnormal one (handed over as a zero of its sign).
+float HostFloat(float f)
+{
+  return std::fpclassify(f) == FP_SUBNORMAL ? std::copysign(0.0f, f) : f;
+}
+
 // Runs one block in the given mode on random input; checks the output bit for bit.
 void ExpectPassThrough(qvtest::VstTestHost& host, Mode mode, int frames, unsigned seed)
 {
@@ -76,12 +83,13 @@ void ExpectPassThrough(qvtest::VstTestHost& host, Mode mode, int frames, unsigne
   {
     FillRandom(out, seed + 1);
     for (int c = 0; c < 2; ++c)
-      for (int s = 0; s < frames; ++s) expected[c][s] = out[c][s] + in[c][s];
+      for (int s = 0; s < frames; ++s) expected[c][s] = HostFloat(out[c][s] + in[c][s]);
     host.ProcessAccumulating(in, out);
   }
   else
   {
-    expected = in;
+    for (int c = 0; c < 2; ++c)
+      for (int s = 0; s < frames; ++s) expected[c][s] = HostFloat(in[c][s]);
     out.Fill(-99.0f);
     host.ProcessReplacing(in, out);
   }
@@ -171,10 +179,35 @@ TEST_P(Vst2ProcessTest, AsksForMidiEveryCallAndRestoresTheHostsFloatingPointStat
 TEST_P(Vst2ProcessTest, RenderLoopFlushesDenormalsWhileTinySamplesPassExactly)
 {
   host.Start();
-  ExpectPassThrough(host, GetParam(), 64, 40);  // denormal samples come back bit for bit
+  // Denormal samples come back bit for bit from a 64-bit host; to a 32-bit host
+  // as zeros of their sign.
+  ExpectPassThrough(host, GetParam(), 64, 40);
 #if defined(__SSE__) || defined(__x86_64__)
   EXPECT_EQ(DiagInt(kDiagRenderFlush), 0x8040);  // flush-to-zero and denormals-are-zero
 #endif
+}
+
+TEST_F(Vst2Test, TinyThirtyTwoBitInputReachesTheRenderLoopExactly)
+{
+  // Added to the smallest normal float, a subnormal input shows in the sum's last
+  // bits: had it been flushed on its way in, the sums would all be FLT_MIN. Taken
+  // away from it, the result is subnormal and reaches the host as zero.
+  host.Start();
+  qvtest::AudioBuffers<float> in(2, 8), out(2, 8);
+  for (int s = 0; s < 8; ++s)
+  {
+    in[0][s] = std::numeric_limits<float>::denorm_min() * static_cast<float>(s + 1);
+    in[1][s] = -in[0][s];
+  }
+  out.Fill(std::numeric_limits<float>::min());
+  host.ProcessAccumulating(in, out);
+  for (int s = 0; s < 8; ++s)
+  {
+    EXPECT_EQ(out[0][s], std::numeric_limits<float>::min() + in[0][s]) << s;
+    EXPECT_NE(out[0][s], std::numeric_limits<float>::min()) << s;
+    EXPECT_EQ(out[1][s], 0.0f) << s;
+    EXPECT_FALSE(std::signbit(out[1][s])) << s;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPrecisions, Vst2ProcessTest,
@@ -262,12 +295,13 @@ TEST_F(Vst2Test, HostThreadsMayProcessAndConfigureAtTheSameTime)
   std::thread audio(
       [this]
       {
-        qvtest::AudioBuffers<float> in(2, 128), out(2, 128);
+        qvtest::AudioBuffers<float> in(2, 128), out(2, 128), expected(2, 128);
         FillRandom(in, 3);
+        for (int s = 0; s < 128; ++s) expected[0][s] = HostFloat(in[0][s]);
         for (int i = 0; i < 400; ++i)
         {
           host.ProcessReplacing(in, out);
-          ASSERT_EQ(std::memcmp(in[0].data(), out[0].data(), 128 * sizeof(float)), 0);
+          ASSERT_EQ(std::memcmp(expected[0].data(), out[0].data(), 128 * sizeof(float)), 0);
           host.SetParameter(i % kNumParams, static_cast<float>(i % 10) / 10.0f);
         }
       });

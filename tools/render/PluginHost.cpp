@@ -1,7 +1,5 @@
 #include "tools/render/PluginHost.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -29,9 +27,9 @@ void CopyBounded(char* dst, size_t size, const char* src)
   dst[n] = '\0';
 }
 
-// What the renderer answers whether or not it knows which instance asks
-// (plug-ins call during VSTPluginMain, before the record is linked to us).
-bool AnswerWithoutInstance(int32_t opcode, void* ptr, intptr_t* result)
+// The renderer's answers that do not depend on the render: its identity, its
+// language and automation state, an offline process level, what it can do.
+bool FixedAnswer(int32_t opcode, void* ptr, intptr_t* result)
 {
   switch (opcode)
   {
@@ -49,16 +47,16 @@ bool AnswerWithoutInstance(int32_t opcode, void* ptr, intptr_t* result)
     case audioMasterGetVendorVersion:
       *result = kHostVendorVersion;
       return true;
-    case kMasterGetLanguage:
-      *result = 1;
-      return true;  // English
-    case kMasterGetAutomationState:
-      *result = 1;
-      return true;  // automation off
+    case audioMasterGetLanguage:
+      *result = kVstLangEnglish;
+      return true;
+    case audioMasterGetAutomationState:
+      *result = kVstAutomationOff;
+      return true;
     case audioMasterGetCurrentProcessLevel:
       *result = kVstProcessLevelOffline;
       return true;
-    case kMasterCanDo:
+    case audioMasterCanDo:
     {
       static const char* const kYes[] = {"sendVstEvents",    "sendVstMidiEvent",    "sendVstTimeInfo",
                                          "receiveVstEvents", "receiveVstMidiEvent", "offline"};
@@ -87,27 +85,21 @@ std::string FourCharCode(int32_t id)
   return s;
 }
 
+PluginHost::PluginHost()
+{
+  KeepModuleLoaded();
+}
+
 PluginHost::~PluginHost()
 {
+  // The plug-in may call its host while it closes: close while this host answers.
   Close();
 }
 
-intptr_t PluginHost::HostCallback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
+intptr_t PluginHost::OnPluginCall(int32_t opcode, int32_t, intptr_t, void* ptr, float)
 {
-  PluginHost* host = effect ? static_cast<PluginHost*>(effect->user) : nullptr;
-  if (host && host->mEffect == effect) return host->OnHostCall(opcode, index, value, ptr, opt);
   intptr_t r = 0;
-  AnswerWithoutInstance(opcode, ptr, &r);
-  return r;
-}
-
-intptr_t PluginHost::OnHostCall(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
-{
-  (void)index;
-  (void)value;
-  (void)opt;
-  intptr_t r = 0;
-  if (AnswerWithoutInstance(opcode, ptr, &r)) return r;
+  if (FixedAnswer(opcode, ptr, &r)) return r;
   switch (opcode)
   {
     case audioMasterAutomate:
@@ -118,13 +110,13 @@ intptr_t PluginHost::OnHostCall(int32_t opcode, int32_t index, intptr_t value, v
     case audioMasterGetTime:
       ++mTimeQueries;
       return mTransport ? reinterpret_cast<intptr_t>(mTransport->TimeInfo()) : 0;
-    case kMasterGetSampleRate:
+    case audioMasterGetSampleRate:
       return static_cast<intptr_t>(mSampleRate);
-    case kMasterGetBlockSize:
+    case audioMasterGetBlockSize:
       return mBlockSize;
     case audioMasterProcessEvents:
       return 0;  // MIDI out goes nowhere in an offline render
-    case kMasterIOChanged:
+    case audioMasterIOChanged:
       return 0;  // the channel layout is fixed for the whole render
     default:
       return 0;
@@ -134,38 +126,11 @@ intptr_t PluginHost::OnHostCall(int32_t opcode, int32_t index, intptr_t value, v
 bool PluginHost::Load(const std::string& path, std::string* error)
 {
   Close();
-  dlerror();
-  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module)
-  {
-    const char* why = dlerror();
-    *error = "cannot load plug-in '" + path + "': " + (why ? why : "unknown reason");
-    return false;
-  }
-  auto entry = reinterpret_cast<VstPluginMainProc>(dlsym(module, "VSTPluginMain"));
-  // Older plug-ins (and some current Linux builds) export the entry only
-  // under its original name.
-  if (!entry) entry = reinterpret_cast<VstPluginMainProc>(dlsym(module, "main"));
-  if (!entry)
-  {
-    dlclose(module);
-    *error = "'" + path + "' is not a VST 2 plug-in (it has no VSTPluginMain)";
-    return false;
-  }
-  AEffect* effect = entry(&PluginHost::HostCallback);
-  if (!effect)
-  {
-    dlclose(module);
-    *error = "plug-in '" + path + "' refused to create an instance (VSTPluginMain returned null)";
-    return false;
-  }
+  if (!Vst2Host::Load(path, error)) return false;
+  AEffect* effect = Effect();
   std::string bad;
-  if (effect->magic != kEffectMagic)
-    bad = "its effect record has a wrong magic number";
-  else if (!effect->dispatcher)
-    bad = "its effect record has no dispatcher";
-  else if (effect->numInputs < 0 || effect->numInputs > kMaxPluginChannels || effect->numOutputs < 0 ||
-           effect->numOutputs > kMaxPluginChannels)
+  if (effect->numInputs < 0 || effect->numInputs > kMaxPluginChannels || effect->numOutputs < 0 ||
+      effect->numOutputs > kMaxPluginChannels)
     bad = "it reports " + std::to_string(effect->numInputs) + " inputs and " + std::to_string(effect->numOutputs) +
           " outputs";
   else if (effect->numParams < 0 || effect->numParams > kMaxPluginParams)
@@ -173,23 +138,19 @@ bool PluginHost::Load(const std::string& path, std::string* error)
   if (!bad.empty())
   {
     // A record we cannot trust is not closed through its dispatcher either.
-    dlclose(module);
+    Abandon();
     *error = "plug-in '" + path + "' is unusable: " + bad;
     return false;
   }
   // A negative or absurd program count is read as "no programs".
   if (effect->numPrograms < 0 || effect->numPrograms > kMaxPluginPrograms) effect->numPrograms = 0;
-  effect->user = this;
-  mModule = module;
-  mEffect = effect;
-  mPath = path;
   mRunning = false;
   return true;
 }
 
 void PluginHost::Open(double sampleRate, int blockSize)
 {
-  if (!mEffect) return;
+  if (!IsLoaded()) return;
   mSampleRate = sampleRate;
   mBlockSize = blockSize;
   Dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
@@ -201,25 +162,9 @@ void PluginHost::Open(double sampleRate, int blockSize)
 
 void PluginHost::Close()
 {
-  if (mEffect)
-  {
-    if (mRunning) Suspend();
-    // effClose ends the instance; the record must not be touched afterwards.
-    mEffect->dispatcher(mEffect, effClose, 0, 0, nullptr, 0.0f);
-    mEffect = nullptr;
-  }
-  // The module itself stays mapped until the process ends: plug-ins commonly
-  // keep process-wide state (caches, worker threads, atexit handlers) that
-  // does not survive being unloaded, and a renderer ends soon after anyway.
-  // dlopen counts references, so loading the same module again reuses it.
-  mModule = nullptr;
+  if (mRunning) Suspend();
+  Vst2Host::Close();
   mRunning = false;
-}
-
-intptr_t PluginHost::Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
-{
-  if (!mEffect || !mEffect->dispatcher) return 0;
-  return mEffect->dispatcher(mEffect, opcode, index, value, ptr, opt);
 }
 
 std::string PluginHost::ReadText(int32_t opcode, int32_t index, size_t bound)
@@ -287,9 +232,9 @@ int PluginHost::CurrentProgram()
 void PluginHost::SetProgram(int index)
 {
   if (index < 0 || index >= NumPrograms()) return;
-  Dispatch(kEffBeginSetProgram);
+  Dispatch(effBeginSetProgram);
   Dispatch(effSetProgram, 0, index);
-  Dispatch(kEffEndSetProgram);
+  Dispatch(effEndSetProgram);
 }
 
 void PluginHost::SetProgramName(const std::string& name)
@@ -300,18 +245,6 @@ void PluginHost::SetProgramName(const std::string& name)
   Dispatch(effSetProgramName, 0, 0, buf);
 }
 
-float PluginHost::GetParameter(int index)
-{
-  if (!mEffect || !mEffect->getParameter || index < 0 || index >= NumParams()) return 0.0f;
-  return mEffect->getParameter(mEffect, index);
-}
-
-void PluginHost::SetParameter(int index, float value)
-{
-  if (!mEffect || !mEffect->setParameter || index < 0 || index >= NumParams()) return;
-  mEffect->setParameter(mEffect, index, value);
-}
-
 bool PluginHost::String2Parameter(int index, const std::string& text)
 {
   if (index < 0 || index >= NumParams()) return false;
@@ -320,28 +253,27 @@ bool PluginHost::String2Parameter(int index, const std::string& text)
   return Dispatch(effString2Parameter, index, 0, buf.data()) != 0;
 }
 
+float PluginHost::GetParameter(int index)
+{
+  if (index < 0 || index >= NumParams()) return 0.0f;
+  return Vst2Host::GetParameter(index);
+}
+
+void PluginHost::SetParameter(int index, float value)
+{
+  if (index < 0 || index >= NumParams()) return;
+  Vst2Host::SetParameter(index, value);
+}
+
 intptr_t PluginHost::CanDo(const char* what)
 {
   std::vector<char> buf(what, what + std::strlen(what) + 1);
   return Dispatch(effCanDo, 0, 0, buf.data());
 }
 
-bool PluginHost::GetChunk(bool program, std::vector<uint8_t>* bytes)
-{
-  void* data = nullptr;
-  const intptr_t size = Dispatch(effGetChunk, program ? 1 : 0, 0, &data);
-  // Chunks beyond a gigabyte are a broken answer, not a state.
-  if (size <= 0 || size > (intptr_t(1) << 30) || !data) return false;
-  const uint8_t* p = static_cast<const uint8_t*>(data);
-  bytes->assign(p, p + size);
-  return true;
-}
-
 bool PluginHost::SetChunk(bool program, const std::vector<uint8_t>& bytes)
 {
-  if (bytes.empty()) return false;
-  std::vector<uint8_t> copy(bytes);  // the plug-in may keep or scribble on what it is given
-  return Dispatch(effSetChunk, program ? 1 : 0, static_cast<intptr_t>(copy.size()), copy.data()) != 0;
+  return !bytes.empty() && Vst2Host::SetChunk(program, bytes) != 0;
 }
 
 void PluginHost::SetMonoArrangement()
@@ -356,45 +288,33 @@ void PluginHost::SetMonoArrangement()
 
 void PluginHost::Resume()
 {
-  if (!mEffect || mRunning) return;
+  if (!IsLoaded() || mRunning) return;
   Dispatch(effMainsChanged, 0, 1);
-  Dispatch(kEffStartProcess);
+  Dispatch(effStartProcess);
   mRunning = true;
 }
 
 void PluginHost::Suspend()
 {
-  if (!mEffect || !mRunning) return;
-  Dispatch(kEffStopProcess);
+  if (!IsLoaded() || !mRunning) return;
+  Dispatch(effStopProcess);
   Dispatch(effMainsChanged, 0, 0);
   mRunning = false;
 }
 
-void PluginHost::SendMidi(const TimedMidiEvent* events, int count, int64_t blockStart)
+void PluginHost::SendBlockMidi(const TimedMidiEvent* events, int count, int64_t blockStart)
 {
   if (count <= 0) return;
-  mMidiEvents.assign(static_cast<size_t>(count), VstMidiEvent{});
+  mMidiEvents.resize(static_cast<size_t>(count));
   mEventPtrs.resize(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i)
   {
-    VstMidiEvent& e = mMidiEvents[i];
-    e.type = kVstMidiType;
-    e.byteSize = sizeof(VstMidiEvent);
-    e.deltaFrames = static_cast<int32_t>(events[i].frame - blockStart);
-    e.flags = 0;  // from a sequence, not played live
-    for (int k = 0; k < 3; ++k) e.midiData[k] = static_cast<char>(events[i].bytes[k]);
-    mEventPtrs[i] = reinterpret_cast<VstEvent*>(&e);
+    // From a sequence, not played live: flags 0.
+    mMidiEvents[i] = MakeVstMidiEvent(static_cast<int32_t>(events[i].frame - blockStart), events[i].bytes[0],
+                                      events[i].bytes[1], events[i].bytes[2]);
+    mEventPtrs[i] = reinterpret_cast<VstEvent*>(&mMidiEvents[i]);
   }
-  // VstEvents is declared with two pointers and used with numEvents of them:
-  // lay it out by hand in pointer-aligned storage.
-  const size_t words = 2 + static_cast<size_t>(std::max(count, 2));
-  mEventList.assign(words, 0);
-  auto* list = reinterpret_cast<VstEvents*>(mEventList.data());
-  list->numEvents = count;
-  list->reserved = 0;
-  std::memcpy(reinterpret_cast<char*>(mEventList.data()) + offsetof(VstEvents, events), mEventPtrs.data(),
-              sizeof(VstEvent*) * static_cast<size_t>(count));
-  Dispatch(effProcessEvents, 0, 0, list);
+  SendEvents(mEventPtrs.data(), count);
 }
 
 }  // namespace qvrender

@@ -1,15 +1,16 @@
 #pragma once
-// One VST 2 plug-in instance loaded into the renderer: the module, its effect
-// record and the host side of the interface (the callback the plug-in calls,
-// the transport it reads). Every call into the plug-in goes through here, with
-// the answers checked: the renderer must survive a plug-in that returns null,
-// odd counts or unterminated texts.
+// One VST 2 plug-in instance loaded into the renderer: the shared host library
+// (module, entry point, dispatcher, process calls, event lists) with the
+// renderer's answers to the plug-in (identity, the transport it reads, an offline
+// process level). Every call into the plug-in goes through here, with the
+// answers checked: the renderer must survive a plug-in that returns null, odd
+// counts or unterminated texts.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "framework/vst2/vst2_abi.h"
+#include "framework/vst2/host/Vst2Host.h"
 #include "tools/render/MidiInput.h"
 
 namespace qvrender
@@ -17,64 +18,28 @@ namespace qvrender
 
 class Transport;
 
-// Opcodes the renderer uses beyond those our interface header declares.
-enum EHostExtraOpcodes : int32_t
-{
-  kEffBeginSetProgram = 67,
-  kEffEndSetProgram = 68,
-  kEffStartProcess = 71,
-  kEffStopProcess = 72,
-  kEffSetProcessPrecision = 77,
-  kMasterIOChanged = 13,
-  kMasterSizeWindow = 15,
-  kMasterGetSampleRate = 16,
-  kMasterGetBlockSize = 17,
-  kMasterGetInputLatency = 18,
-  kMasterGetOutputLatency = 19,
-  kMasterGetAutomationState = 24,
-  kMasterCanDo = 37,
-  kMasterGetLanguage = 38,
-};
-
 // Bounds on what a sane effect record reports; beyond them the record is
 // treated as damaged rather than trusted with allocations.
 constexpr int kMaxPluginChannels = 1024;
 constexpr int kMaxPluginParams = 100000;
 constexpr int kMaxPluginPrograms = 100000;
 
-class PluginHost
+class PluginHost : public qvhost::Vst2Host
 {
 public:
-  PluginHost() = default;
-  ~PluginHost();
-  PluginHost(const PluginHost&) = delete;
-  PluginHost& operator=(const PluginHost&) = delete;
+  PluginHost();
+  ~PluginHost() override;
 
-  // dlopen + VSTPluginMain. On failure: false and a one-line reason.
+  // dlopen + VSTPluginMain (or main), and a record whose counts are believable.
+  // On failure: false and a one-line reason.
   bool Load(const std::string& path, std::string* error);
   // effOpen, preceded by the sample rate and block size so a plug-in that
   // reads them while opening sees the render's values; both are sent again
   // after opening for plug-ins that only take them from then on.
   void Open(double sampleRate, int blockSize);
-  // effMainsChanged(0) if running, effClose, dlclose. Safe to call twice.
+  // effMainsChanged(0) if running, effClose. The module stays mapped (see
+  // Vst2Host::KeepModuleLoaded). Safe to call twice.
   void Close();
-
-  bool IsLoaded() const { return mEffect != nullptr; }
-  const std::string& Path() const { return mPath; }
-  AEffect* Effect() const { return mEffect; }
-
-  // The record's fields, as validated at load time.
-  int NumInputs() const { return mEffect ? mEffect->numInputs : 0; }
-  int NumOutputs() const { return mEffect ? mEffect->numOutputs : 0; }
-  int NumParams() const { return mEffect ? mEffect->numParams : 0; }
-  int NumPrograms() const { return mEffect ? mEffect->numPrograms : 0; }
-  int Flags() const { return mEffect ? mEffect->flags : 0; }
-  bool HasFlag(int32_t flag) const { return (Flags() & flag) != 0; }
-  int32_t UniqueID() const { return mEffect ? mEffect->uniqueID : 0; }
-  int32_t Version() const { return mEffect ? mEffect->version : 0; }
-  int InitialDelay() const { return mEffect ? mEffect->initialDelay : 0; }
-
-  intptr_t Dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f);
 
   // Texts the plug-in writes into a buffer, cut at the bound and always terminated.
   std::string EffectName();
@@ -91,14 +56,15 @@ public:
   void SetProgram(int index);
   void SetProgramName(const std::string& name);
 
+  // The parameter callbacks, for an index among the plug-in's parameters only.
   float GetParameter(int index);
   void SetParameter(int index, float value);
   // effString2Parameter; true when the plug-in took the text.
   bool String2Parameter(int index, const std::string& text);
   intptr_t CanDo(const char* what);
 
-  // effGetChunk / effSetChunk: program (true) or bank (false).
-  bool GetChunk(bool program, std::vector<uint8_t>* bytes);
+  // effSetChunk (program or bank): true when the plug-in took a chunk that is not
+  // empty. Reading one is Vst2Host::GetChunk.
   bool SetChunk(bool program, const std::vector<uint8_t>& bytes);
 
   // Runs the plug-in mono-in/mono-out through effSetSpeakerArrangement.
@@ -108,7 +74,7 @@ public:
   void Suspend();  // effStopProcess, effMainsChanged(0)
 
   // Hands one block's events to the plug-in (deltaFrames relative to the block).
-  void SendMidi(const TimedMidiEvent* events, int count, int64_t blockStart);
+  void SendBlockMidi(const TimedMidiEvent* events, int count, int64_t blockStart);
 
   // The transport the plug-in sees through audioMasterGetTime (may be null: no time info).
   void SetTransport(Transport* transport) { mTransport = transport; }
@@ -119,14 +85,12 @@ public:
   int TimeQueries() const { return mTimeQueries; }
   int AutomationNotices() const { return mAutomationNotices; }
 
+protected:
+  intptr_t OnPluginCall(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) override;
+
 private:
-  static intptr_t HostCallback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
-  intptr_t OnHostCall(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
   std::string ReadText(int32_t opcode, int32_t index, size_t bound);
 
-  void* mModule = nullptr;
-  AEffect* mEffect = nullptr;
-  std::string mPath;
   Transport* mTransport = nullptr;
   double mSampleRate = 44100.0;
   int mBlockSize = 512;
@@ -138,7 +102,6 @@ private:
   // until the next process call returns.
   std::vector<VstMidiEvent> mMidiEvents;
   std::vector<VstEvent*> mEventPtrs;
-  std::vector<intptr_t> mEventList;
 };
 
 // The four characters of a unique ID ("Rizi"), with unprintable bytes as '.'.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/FxFileLayout.h"
 #include "tools/render/PluginHost.h"
 
 namespace qvrender
@@ -12,87 +13,57 @@ namespace qvrender
 namespace
 {
 
-constexpr size_t kProgramHeader = 56;  // up to and including the name field
-constexpr size_t kBankHeader = 156;    // up to the first record or the chunk size
-constexpr size_t kNameField = 28;
 constexpr size_t kMaxFileBytes = size_t(1) << 30;
 
-void PutU32(std::vector<uint8_t>* out, uint32_t v)
+uint32_t FieldAt(const std::vector<uint8_t>& b, size_t at)
 {
-  out->push_back(static_cast<uint8_t>(v >> 24));
-  out->push_back(static_cast<uint8_t>(v >> 16));
-  out->push_back(static_cast<uint8_t>(v >> 8));
-  out->push_back(static_cast<uint8_t>(v));
-}
-void PutMagic(std::vector<uint8_t>* out, const char* m)
-{
-  out->insert(out->end(), m, m + 4);
-}
-void PutFloat(std::vector<uint8_t>* out, float f)
-{
-  uint32_t u;
-  std::memcpy(&u, &f, 4);
-  PutU32(out, u);
-}
-void PutName(std::vector<uint8_t>* out, const std::string& name)
-{
-  // At most 27 characters and the terminator, NUL-padded.
-  uint8_t field[kNameField] = {0};
-  std::memcpy(field, name.data(), std::min(name.size(), kNameField - 1));
-  out->insert(out->end(), field, field + kNameField);
-}
-void SetU32At(std::vector<uint8_t>* out, size_t at, uint32_t v)
-{
-  (*out)[at] = static_cast<uint8_t>(v >> 24);
-  (*out)[at + 1] = static_cast<uint8_t>(v >> 16);
-  (*out)[at + 2] = static_cast<uint8_t>(v >> 8);
-  (*out)[at + 3] = static_cast<uint8_t>(v);
+  uint32_t v = 0;
+  GetFxBE32(b.data(), b.size(), at, &v);
+  return v;
 }
 
-uint32_t GetU32(const uint8_t* p)
+bool CodeAt(const std::vector<uint8_t>& b, size_t at, uint32_t code)
 {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+  uint32_t v = 0;
+  return GetFxBE32(b.data(), b.size(), at, &v) && v == code;
 }
-float GetFloat(const uint8_t* p)
+
+float FloatAt(const std::vector<uint8_t>& b, size_t at)
 {
-  const uint32_t u = GetU32(p);
-  float f;
-  std::memcpy(&f, &u, 4);
+  float f = 0.0f;
+  GetFxFloat(b.data(), b.size(), at, &f);
   return f;
 }
-bool MagicAt(const std::vector<uint8_t>& b, size_t at, const char* m)
-{
-  return at + 4 <= b.size() && std::memcmp(b.data() + at, m, 4) == 0;
-}
-std::string NameAt(const uint8_t* p)
-{
-  return std::string(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), kNameField));
-}
 
-// Program header common to a file and a bank record (offsets 0..55).
-void PutProgramHeader(std::vector<uint8_t>* out, PluginHost& plugin, const char* fxMagic, uint32_t size,
-                      const std::string& name)
+// The program header of a file or a bank record, as the plug-in reports itself.
+void PutProgramHeader(std::vector<uint8_t>* out, PluginHost& plugin, uint32_t kind, const std::string& name)
 {
-  PutMagic(out, "CcnK");
-  PutU32(out, size);
-  PutMagic(out, fxMagic);
-  PutU32(out, 1);
-  PutU32(out, static_cast<uint32_t>(plugin.UniqueID()));
-  PutU32(out, static_cast<uint32_t>(plugin.Version()));
-  PutU32(out, static_cast<uint32_t>(plugin.NumParams()));
-  PutName(out, name);
+  FxProgramHeader header;
+  header.kind = kind;
+  header.uniqueID = plugin.UniqueID();
+  header.plugVersion = plugin.Version();
+  header.numParams = plugin.NumParams();
+  PutFxProgramHeader(out, header, name.c_str());
 }
 
 void PutParameterRecord(std::vector<uint8_t>* out, PluginHost& plugin)
 {
-  PutProgramHeader(out, plugin, "FxCk", 0, plugin.CurrentProgramName());
-  for (int i = 0; i < plugin.NumParams(); ++i) PutFloat(out, plugin.GetParameter(i));
+  PutProgramHeader(out, plugin, kFxProgramValues, plugin.CurrentProgramName());
+  for (int i = 0; i < plugin.NumParams(); ++i) PutFxFloat(out, plugin.GetParameter(i));
 }
 
 void PutStoredRecord(std::vector<uint8_t>* out, PluginHost& plugin, const StoredProgram& stored)
 {
-  PutProgramHeader(out, plugin, "FxCk", 0, stored.name);
-  for (float v : stored.values) PutFloat(out, v);
+  PutProgramHeader(out, plugin, kFxProgramValues, stored.name);
+  for (float v : stored.values) PutFxFloat(out, v);
+}
+
+// A chunk form's chunk after its size field, and the file's size field set.
+void PutChunkForm(std::vector<uint8_t>* out, const std::vector<uint8_t>& chunk)
+{
+  PutFxBE32(out, static_cast<uint32_t>(chunk.size()));
+  out->insert(out->end(), chunk.begin(), chunk.end());
+  SetFxByteSizeToLength(out);
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error)
@@ -142,7 +113,7 @@ bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, 
 
 bool CheckOwner(PluginHost& plugin, const std::vector<uint8_t>& b, std::string* error)
 {
-  const int32_t id = static_cast<int32_t>(GetU32(b.data() + 16));
+  const int32_t id = static_cast<int32_t>(FieldAt(b, kFxUniqueIDOffset));
   if (id != plugin.UniqueID())
   {
     *error = "the file belongs to plug-in '" + FourCharCode(id) + "', not to '" + FourCharCode(plugin.UniqueID()) + "'";
@@ -155,24 +126,25 @@ bool CheckOwner(PluginHost& plugin, const std::vector<uint8_t>& b, std::string* 
 bool CheckParameterRecord(PluginHost& plugin, const std::vector<uint8_t>& b, size_t at, const std::string& what,
                           std::string* error)
 {
-  if (b.size() < at || b.size() - at < kProgramHeader)
+  FxProgramHeader header;
+  if (!GetFxProgramHeader(b.data(), b.size(), at, &header))
   {
     *error = what + " is cut short";
     return false;
   }
-  if (!MagicAt(b, at, "CcnK") || !MagicAt(b, at + 8, "FxCk"))
+  if (header.magic != kFxMagic || header.kind != kFxProgramValues)
   {
     *error = what + " is not a parameter program record";
     return false;
   }
-  const uint32_t n = GetU32(b.data() + at + 24);
+  const uint32_t n = static_cast<uint32_t>(header.numParams);
   if (n != static_cast<uint32_t>(plugin.NumParams()))
   {
     *error =
         what + " holds " + std::to_string(n) + " parameters; the plug-in has " + std::to_string(plugin.NumParams());
     return false;
   }
-  if ((b.size() - at - kProgramHeader) / 4 < n)
+  if ((b.size() - at - kFxProgramHeaderSize) / 4 < n)
   {
     *error = what + " is cut short";
     return false;
@@ -182,10 +154,11 @@ bool CheckParameterRecord(PluginHost& plugin, const std::vector<uint8_t>& b, siz
 
 void ApplyParameterRecord(PluginHost& plugin, const std::vector<uint8_t>& b, size_t at)
 {
+  FxProgramHeader header;
+  GetFxProgramHeader(b.data(), b.size(), at, &header);
   for (int i = 0; i < plugin.NumParams(); ++i)
-    plugin.SetParameter(i, GetFloat(b.data() + at + kProgramHeader + 4 * static_cast<size_t>(i)));
-  const std::string name = NameAt(b.data() + at + 28);
-  if (!name.empty()) plugin.SetProgramName(name);
+    plugin.SetParameter(i, FloatAt(b, at + kFxProgramHeaderSize + 4 * static_cast<size_t>(i)));
+  if (header.name[0] != '\0') plugin.SetProgramName(header.name);
 }
 
 }  // namespace
@@ -196,10 +169,8 @@ std::vector<uint8_t> MakeProgramBytes(PluginHost& plugin)
   std::vector<uint8_t> chunk;
   if (plugin.HasFlag(effFlagsProgramChunks) && plugin.GetChunk(true, &chunk))
   {
-    PutProgramHeader(&out, plugin, "FPCh", 0, plugin.CurrentProgramName());
-    PutU32(&out, static_cast<uint32_t>(chunk.size()));
-    out.insert(out.end(), chunk.begin(), chunk.end());
-    SetU32At(&out, 4, static_cast<uint32_t>(out.size()));
+    PutProgramHeader(&out, plugin, kFxProgramChunk, plugin.CurrentProgramName());
+    PutChunkForm(&out, chunk);
     return out;
   }
   PutParameterRecord(&out, plugin);
@@ -222,20 +193,16 @@ std::vector<uint8_t> MakeBankBytes(PluginHost& plugin, const StoredProgram* stor
   const bool chunks = plugin.HasFlag(effFlagsProgramChunks) && plugin.GetChunk(false, &chunk);
   const int current = plugin.CurrentProgram();
   const int count = plugin.NumPrograms();
-  PutMagic(&out, "CcnK");
-  PutU32(&out, 0);
-  PutMagic(&out, chunks ? "FBCh" : "FxBk");
-  PutU32(&out, 2);
-  PutU32(&out, static_cast<uint32_t>(plugin.UniqueID()));
-  PutU32(&out, static_cast<uint32_t>(plugin.Version()));
-  PutU32(&out, static_cast<uint32_t>(count));
-  PutU32(&out, static_cast<uint32_t>(current));
-  out.resize(kBankHeader, 0);
+  FxBankHeader header;
+  header.kind = chunks ? kFxBankChunk : kFxBankPrograms;
+  header.uniqueID = plugin.UniqueID();
+  header.plugVersion = plugin.Version();
+  header.numPrograms = count;
+  header.currentProgram = current;
+  PutFxBankHeader(&out, header);
   if (chunks)
   {
-    PutU32(&out, static_cast<uint32_t>(chunk.size()));
-    out.insert(out.end(), chunk.begin(), chunk.end());
-    SetU32At(&out, 4, static_cast<uint32_t>(out.size()));
+    PutChunkForm(&out, chunk);
     return out;
   }
   // A host reads each program by selecting it; the current one is selected
@@ -258,48 +225,50 @@ std::vector<uint8_t> MakeBankBytes(PluginHost& plugin, const StoredProgram* stor
 
 bool ApplyProgramBytes(PluginHost& plugin, const std::vector<uint8_t>& b, std::string* error)
 {
-  if (!MagicAt(b, 0, "CcnK"))
+  if (!CodeAt(b, 0, kFxMagic))
   {
     *error = "not a program file (no CcnK header)";
     return false;
   }
-  if (!MagicAt(b, 8, "FxCk") && !MagicAt(b, 8, "FPCh"))
+  if (!CodeAt(b, kFxKindOffset, kFxProgramValues) && !CodeAt(b, kFxKindOffset, kFxProgramChunk))
   {
-    *error = MagicAt(b, 8, "FxBk") || MagicAt(b, 8, "FBCh") ? "this is a bank file; load it with --fxb"
-                                                            : "not a program file (unknown kind)";
+    *error = CodeAt(b, kFxKindOffset, kFxBankPrograms) || CodeAt(b, kFxKindOffset, kFxBankChunk)
+                 ? "this is a bank file; load it with --fxb"
+                 : "not a program file (unknown kind)";
     return false;
   }
-  if (b.size() < kProgramHeader)
+  if (b.size() < kFxProgramHeaderSize)
   {
     *error = "program file is cut short";
     return false;
   }
-  const uint32_t version = GetU32(b.data() + 12);
+  const uint32_t version = FieldAt(b, kFxFormatVersionOffset);
   if (version < 1 || version > 2)
   {
     *error = "program file format version " + std::to_string(version) + " is not supported";
     return false;
   }
   if (!CheckOwner(plugin, b, error)) return false;
-  if (MagicAt(b, 8, "FPCh"))
+  if (CodeAt(b, kFxKindOffset, kFxProgramChunk))
   {
     if (!plugin.HasFlag(effFlagsProgramChunks))
     {
       *error = "the file holds a program chunk, but the plug-in does not take chunks";
       return false;
     }
-    if (b.size() < kProgramHeader + 4)
+    if (b.size() < kFxProgramHeaderSize + 4)
     {
       *error = "program file is cut short";
       return false;
     }
-    const uint32_t size = GetU32(b.data() + kProgramHeader);
-    if (size == 0 || size > b.size() - kProgramHeader - 4)
+    const uint32_t size = FieldAt(b, kFxProgramHeaderSize);
+    if (size == 0 || size > b.size() - kFxProgramHeaderSize - 4)
     {
       *error = "program chunk size " + std::to_string(size) + " does not match the file";
       return false;
     }
-    const std::vector<uint8_t> chunk(b.begin() + kProgramHeader + 4, b.begin() + kProgramHeader + 4 + size);
+    const auto start = b.begin() + kFxProgramHeaderSize + 4;
+    const std::vector<uint8_t> chunk(start, start + size);
     if (!plugin.SetChunk(true, chunk))
     {
       *error = "the plug-in rejected the program chunk";
@@ -314,44 +283,47 @@ bool ApplyProgramBytes(PluginHost& plugin, const std::vector<uint8_t>& b, std::s
 
 bool ApplyBankBytes(PluginHost& plugin, const std::vector<uint8_t>& b, std::string* error)
 {
-  if (!MagicAt(b, 0, "CcnK"))
+  if (!CodeAt(b, 0, kFxMagic))
   {
     *error = "not a bank file (no CcnK header)";
     return false;
   }
-  if (!MagicAt(b, 8, "FxBk") && !MagicAt(b, 8, "FBCh"))
+  if (!CodeAt(b, kFxKindOffset, kFxBankPrograms) && !CodeAt(b, kFxKindOffset, kFxBankChunk))
   {
-    *error = MagicAt(b, 8, "FxCk") || MagicAt(b, 8, "FPCh") ? "this is a program file; load it with --fxp"
-                                                            : "not a bank file (unknown kind)";
+    *error = CodeAt(b, kFxKindOffset, kFxProgramValues) || CodeAt(b, kFxKindOffset, kFxProgramChunk)
+                 ? "this is a program file; load it with --fxp"
+                 : "not a bank file (unknown kind)";
     return false;
   }
-  if (b.size() < kBankHeader)
+  FxBankHeader header;
+  if (b.size() < kFxBankHeaderSize || !GetFxBankHeader(b.data(), b.size(), &header))
   {
     *error = "bank file is cut short";
     return false;
   }
   if (!CheckOwner(plugin, b, error)) return false;
-  const uint32_t count = GetU32(b.data() + 24);
-  const int32_t current = static_cast<int32_t>(GetU32(b.data() + 28));
-  if (MagicAt(b, 8, "FBCh"))
+  const uint32_t count = static_cast<uint32_t>(header.numPrograms);
+  const int32_t current = header.currentProgram;
+  if (header.kind == kFxBankChunk)
   {
     if (!plugin.HasFlag(effFlagsProgramChunks))
     {
       *error = "the file holds a bank chunk, but the plug-in does not take chunks";
       return false;
     }
-    if (b.size() < kBankHeader + 4)
+    if (b.size() < kFxBankHeaderSize + 4)
     {
       *error = "bank file is cut short";
       return false;
     }
-    const uint32_t size = GetU32(b.data() + kBankHeader);
-    if (size == 0 || size > b.size() - kBankHeader - 4)
+    const uint32_t size = FieldAt(b, kFxBankHeaderSize);
+    if (size == 0 || size > b.size() - kFxBankHeaderSize - 4)
     {
       *error = "bank chunk size " + std::to_string(size) + " does not match the file";
       return false;
     }
-    const std::vector<uint8_t> chunk(b.begin() + kBankHeader + 4, b.begin() + kBankHeader + 4 + size);
+    const auto start = b.begin() + kFxBankHeaderSize + 4;
+    const std::vector<uint8_t> chunk(start, start + size);
     if (!plugin.SetChunk(false, chunk))
     {
       *error = "the plug-in rejected the bank chunk";
@@ -359,22 +331,22 @@ bool ApplyBankBytes(PluginHost& plugin, const std::vector<uint8_t>& b, std::stri
     }
     return true;
   }
-  const size_t recordSize = kProgramHeader + 4 * static_cast<size_t>(plugin.NumParams());
-  if (count > static_cast<uint32_t>(kMaxPluginPrograms) || (b.size() - kBankHeader) / recordSize < count)
+  const size_t recordSize = kFxProgramHeaderSize + 4 * static_cast<size_t>(plugin.NumParams());
+  if (count > static_cast<uint32_t>(kMaxPluginPrograms) || (b.size() - kFxBankHeaderSize) / recordSize < count)
   {
     *error = "bank file claims " + std::to_string(count) + " programs but holds fewer";
     return false;
   }
   for (uint32_t i = 0; i < count; ++i)
-    if (!CheckParameterRecord(plugin, b, kBankHeader + i * recordSize, "program " + std::to_string(i) + " of the bank",
-                              error))
+    if (!CheckParameterRecord(plugin, b, kFxBankHeaderSize + i * recordSize,
+                              "program " + std::to_string(i) + " of the bank", error))
       return false;
   // Programs beyond the plug-in's own count have nowhere to go.
   const int usable = std::min<int>(static_cast<int>(count), plugin.NumPrograms());
   for (int i = 0; i < usable; ++i)
   {
     plugin.SetProgram(i);
-    ApplyParameterRecord(plugin, b, kBankHeader + static_cast<size_t>(i) * recordSize);
+    ApplyParameterRecord(plugin, b, kFxBankHeaderSize + static_cast<size_t>(i) * recordSize);
   }
   if (plugin.NumPrograms() > 0) plugin.SetProgram(current >= 0 && current < plugin.NumPrograms() ? current : 0);
   return true;

@@ -37,29 +37,24 @@ int SaneLatency(int reported)
 template <typename T>
 struct InstanceBuffers
 {
-  std::vector<std::vector<T>> in, out;
-  std::vector<T*> inPtrs, outPtrs;
+  qvhost::AudioBuffers<T> in, out;
   bool replacing = true;
   void Resize(int inputs, int outputs, int frames)
   {
-    in.assign(static_cast<size_t>(std::max(inputs, 2)), std::vector<T>(static_cast<size_t>(frames), T(0)));
-    out.assign(static_cast<size_t>(std::max(outputs, 2)), std::vector<T>(static_cast<size_t>(frames), T(0)));
-    inPtrs.clear();
-    outPtrs.clear();
-    for (auto& c : in) inPtrs.push_back(c.data());
-    for (auto& c : out) outPtrs.push_back(c.data());
+    in.Resize(std::max(inputs, 2), frames);
+    out.Resize(std::max(outputs, 2), frames);
   }
 };
 
 template <typename T>
-void Process(AEffect* fx, InstanceBuffers<T>& b, int n)
+void Process(PluginHost& plugin, InstanceBuffers<T>& b, int n)
 {
   if constexpr (std::is_same<T, double>::value)
-    fx->processDoubleReplacing(fx, b.inPtrs.data(), b.outPtrs.data(), n);
+    plugin.ProcessDouble(b.in, b.out, n);
   else if (b.replacing)
-    fx->processReplacing(fx, b.inPtrs.data(), b.outPtrs.data(), n);
+    plugin.ProcessReplacing(b.in, b.out, n);
   else
-    fx->process(fx, b.inPtrs.data(), b.outPtrs.data(), n);  // accumulates onto the zeroed outputs
+    plugin.ProcessAccumulating(b.in, b.out, n);  // onto the zeroed outputs
 }
 
 template <typename T>
@@ -134,10 +129,10 @@ bool RunStream(const std::vector<PluginHost*>& instances, const ChannelRouting& 
     {
       InstanceBuffers<T>& b = bufs[i];
       const std::vector<int>& sources = routing.inputs[i];
-      for (size_t k = 0; k < b.in.size(); ++k)
+      for (int k = 0; k < b.in.Channels(); ++k)
       {
         T* dst = b.in[k].data();
-        const int src = k < sources.size() ? sources[k] : -1;
+        const int src = static_cast<size_t>(k) < sources.size() ? sources[k] : -1;
         if (src >= 0 && src < fileCh)
         {
           ConvertSamples(fileBuf[src].data(), dst, n);
@@ -147,11 +142,11 @@ bool RunStream(const std::vector<PluginHost*>& instances, const ChannelRouting& 
           std::fill(dst, dst + n, T(0));
         }
       }
-      for (auto& c : b.out) std::fill(c.begin(), c.begin() + n, T(0));
-      instances[i]->SendMidi(midi.data() + firstEvent, static_cast<int>(nextEvent - firstEvent), processed);
+      for (int c = 0; c < b.out.Channels(); ++c) std::fill(b.out[c].begin(), b.out[c].begin() + n, T(0));
+      instances[i]->SendBlockMidi(midi.data() + firstEvent, static_cast<int>(nextEvent - firstEvent), processed);
       const auto t0 = std::chrono::steady_clock::now();
       const double c0 = ThreadCpuSeconds();
-      Process(instances[i]->Effect(), b, n);
+      Process(*instances[i], b, n);
       st.cpuSeconds += ThreadCpuSeconds() - c0;
       st.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
@@ -284,7 +279,8 @@ bool RenderStream(const std::vector<PluginHost*>& instances, const ChannelRoutin
       *error = "internal: an output channel is routed from a plug-in output that does not exist";
       return false;
     }
-  for (PluginHost* p : instances) p->Dispatch(kEffSetProcessPrecision, 0, settings.doublePrecision ? 1 : 0);
+  for (PluginHost* p : instances)
+    p->Dispatch(effSetProcessPrecision, 0, settings.doublePrecision ? kVstProcessPrecision64 : kVstProcessPrecision32);
   if (settings.doublePrecision)
     return RunStream<double>(instances, routing, transport, input, midi, settings, output, stats, error, progress);
   return RunStream<float>(instances, routing, transport, input, midi, settings, output, stats, error, progress);

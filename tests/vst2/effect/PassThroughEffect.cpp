@@ -8,7 +8,8 @@
 // - MIDI in is echoed out (the base's MIDI thru), SysEx in is echoed out;
 // - control change 20 (value = parameter index) moves that parameter as an
 //   editor gesture would (begin edit, value 0.5, end edit); control change 21
-//   announces a program change to the host;
+//   announces a program change to the host; control change 22 makes the next
+//   block's render loop allocate (what a real-time plug-in must never do);
 // - effGetMidiKeyName answers "Key N" for notes 0-127, and for the negative key
 //   numbers of EDiag a text describing its state (see below).
 
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "framework/TextCopy.h"
 #include "framework/vst2/IEffectVST.h"
@@ -137,6 +139,11 @@ public:
 #if defined(__SSE__) || defined(__x86_64__)
     mRenderFlush = static_cast<int>(_mm_getcsr() & 0x8040u);
 #endif
+    if (mAllocateInRenderLoop)
+    {
+      mAllocateInRenderLoop = false;
+      mHeld.push_back(static_cast<double>(nFrames));
+    }
     IEffectBase::ProcessDoubleReplacing(inputs, outputs, nFrames);
   }
 
@@ -156,6 +163,11 @@ public:
     if (pMsg->StatusMsg() == IMidiMsg::kControlChange && pMsg->mData1 == 21)
     {
       InformHostOfProgramChange();
+      return;
+    }
+    if (pMsg->StatusMsg() == IMidiMsg::kControlChange && pMsg->mData1 == 22)
+    {
+      mAllocateInRenderLoop = true;
       return;
     }
     IEffectBase::ProcessMidiMsg(pMsg);
@@ -182,7 +194,7 @@ public:
         Say(buf, "%d", mParamChanges);
         return true;
       case kDiagHost:
-        Say(buf, "%d %d", static_cast<int>(mHost), mHostVersion);
+        Say(buf, "%d %d", static_cast<int>(KnownHost()), KnownHostVersion());
         return true;
       case kDiagTimeA:
         Say(buf, "%.10g %.10g %.10g %.10g", mTime.tempo, mTime.samplePos, mTime.ppqPos, mTime.lastBar);
@@ -236,6 +248,8 @@ private:
   int mBlocks = 0;
   int mLastFrames = 0;
   int mRenderFlush = -1;
+  bool mAllocateInRenderLoop = false;
+  std::vector<double> mHeld;
 };
 
 }  // namespace

@@ -1,0 +1,286 @@
+#include "framework/IProcessFrame.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+
+// The channel range idx .. min(idx + n, count) - 1, empty when inverted.
+void ChannelRange(int idx, int n, int count, int* pBegin, int* pEnd)
+{
+  if (idx < 0 || n <= 0 || idx >= count)
+  {
+    *pBegin = *pEnd = 0;
+    return;
+  }
+  *pBegin = idx;
+  *pEnd = (static_cast<long long>(idx) + n < count) ? idx + n : count;
+}
+
+// The float a double becomes for the host, a subnormal result flushed to the
+// zero of its sign (the exponent field is 0 for zeros and subnormals alike).
+inline float ToHostFloat(float f)
+{
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof(bits));
+  if ((bits & 0x7F800000u) == 0) bits &= 0x80000000u;
+  std::memcpy(&f, &bits, sizeof(f));
+  return f;
+}
+
+// Zero-filled scratch of the given size; the array entry follows the storage when
+// it pointed at the old one (an unconnected channel's entry always does).
+template <class Channel>
+void ResizeScratch(Channel& ch, double** entry, size_t size, bool keep)
+{
+  const bool onScratch = *entry == ch.mScratch.data() || !ch.mConnected;
+  if (keep)
+    ch.mScratch.resize(size, 0.0);
+  else
+    ch.mScratch.assign(size, 0.0);
+  if (onScratch) *entry = ch.mScratch.data();
+}
+
+}  // namespace
+
+IProcessFrame::IProcessFrame(const char* channelIOStr)
+{
+  int maxIn = 0, maxOut = 0;
+  if (channelIOStr)
+  {
+    const char* p = channelIOStr;
+    for (;;)
+    {
+      ChannelIO pair;
+      int nIn = 0, nOut = 0;
+      // A token that does not parse leaves its pair at (0, 0).
+      if (std::sscanf(p, "%d-%d", &nIn, &nOut) != 2)
+      {
+        if (std::sscanf(p, "%d", &nIn) != 1) nIn = 0;
+        nOut = 0;
+      }
+      // The pair keeps what the string says; only the channel counts, which are
+      // sizes, ignore a negative entry (the maxima start at none).
+      pair.mIn = nIn;
+      pair.mOut = nOut;
+      if (nIn > maxIn) maxIn = nIn;
+      if (nOut > maxOut) maxOut = nOut;
+      mChannelIO.push_back(pair);
+      const char* space = std::strchr(p, ' ');
+      if (!space) break;
+      p = space + 1;
+    }
+  }
+
+  // Sized once: the channel records point at their entries of the arrays.
+  mInData.assign(static_cast<size_t>(maxIn), nullptr);
+  mOutData.assign(static_cast<size_t>(maxOut), nullptr);
+  mInChannels.resize(static_cast<size_t>(maxIn));
+  mOutChannels.resize(static_cast<size_t>(maxOut));
+  for (size_t i = 0; i < mInChannels.size(); ++i) mInChannels[i].mSrc = &mInData[i];
+  for (size_t i = 0; i < mOutChannels.size(); ++i) mOutChannels[i].mDest = &mOutData[i];
+}
+
+bool IProcessFrame::LegalIO(int nIn, int nOut) const
+{
+  for (const ChannelIO& pair : mChannelIO)
+    if ((nIn < 0 || nIn == pair.mIn) && (nOut < 0 || nOut == pair.mOut)) return true;
+  return false;
+}
+
+// ---- Connections and labels ------------------------------------------------------
+
+void IProcessFrame::SetInputConnections(int idx, int n, bool connected)
+{
+  int begin, end;
+  ChannelRange(idx, n, NInChannels(), &begin, &end);
+  for (int i = begin; i < end; ++i)
+  {
+    InChannel& ch = mInChannels[static_cast<size_t>(i)];
+    ch.mConnected = connected;
+    if (!connected)
+    {
+      // The scratch may still hold converted host input from an earlier block; an
+      // unconnected input must read silence.
+      std::fill(ch.mScratch.begin(), ch.mScratch.end(), 0.0);
+      *ch.mSrc = ch.mScratch.data();
+    }
+  }
+}
+
+void IProcessFrame::SetOutputConnections(int idx, int n, bool connected)
+{
+  int begin, end;
+  ChannelRange(idx, n, NOutChannels(), &begin, &end);
+  for (int i = begin; i < end; ++i)
+  {
+    OutChannel& ch = mOutChannels[static_cast<size_t>(i)];
+    ch.mConnected = connected;
+    if (!connected)
+    {
+      *ch.mDest = ch.mScratch.data();
+      ch.mFloatDest = nullptr;
+    }
+  }
+}
+
+bool IProcessFrame::IsInConnected(int chIdx) const
+{
+  return chIdx >= 0 && chIdx < NInChannels() && mInChannels[static_cast<size_t>(chIdx)].mConnected;
+}
+
+bool IProcessFrame::IsOutConnected(int chIdx) const
+{
+  return chIdx >= 0 && chIdx < NOutChannels() && mOutChannels[static_cast<size_t>(chIdx)].mConnected;
+}
+
+void IProcessFrame::SetInputLabel(int idx, const char* label)
+{
+  if (idx >= 0 && idx < NInChannels()) mInChannels[static_cast<size_t>(idx)].mLabel = label ? label : "";
+}
+
+void IProcessFrame::SetOutputLabel(int idx, const char* label)
+{
+  if (idx >= 0 && idx < NOutChannels()) mOutChannels[static_cast<size_t>(idx)].mLabel = label ? label : "";
+}
+
+const char* IProcessFrame::GetInputLabel(int idx) const
+{
+  return (idx >= 0 && idx < NInChannels()) ? mInChannels[static_cast<size_t>(idx)].mLabel.c_str() : "";
+}
+
+const char* IProcessFrame::GetOutputLabel(int idx) const
+{
+  return (idx >= 0 && idx < NOutChannels()) ? mOutChannels[static_cast<size_t>(idx)].mLabel.c_str() : "";
+}
+
+void IProcessFrame::SetBusLabel(bool input, int idx, const char* label)
+{
+  if (idx < 0 || idx > 1) return;
+  mBusLabels[input ? 0 : 1][idx] = label ? label : "";
+}
+
+const char* IProcessFrame::GetBusLabel(bool input, int idx) const
+{
+  if (idx < 0 || idx > 1) return "";
+  return mBusLabels[input ? 0 : 1][idx].c_str();
+}
+
+// ---- Scratch buffers -----------------------------------------------------------------
+
+void IProcessFrame::SetBlockSize(int blockSize)
+{
+  if (blockSize < 0) blockSize = 0;
+  if (blockSize == mBlockSize) return;
+  const size_t size = static_cast<size_t>(blockSize);
+  for (InChannel& ch : mInChannels) ResizeScratch(ch, ch.mSrc, size, false);
+  for (OutChannel& ch : mOutChannels) ResizeScratch(ch, ch.mDest, size, false);
+  mBlockSize = blockSize;
+}
+
+void IProcessFrame::EnsureScratch(int nFrames)
+{
+  // A host that processes more frames than it announced: grow (the only allocation
+  // on this path) and keep the content.
+  const size_t need = static_cast<size_t>(nFrames > 0 ? nFrames : 0);
+  for (InChannel& ch : mInChannels)
+    if (ch.mScratch.size() < need) ResizeScratch(ch, ch.mSrc, need, true);
+  for (OutChannel& ch : mOutChannels)
+    if (ch.mScratch.size() < need) ResizeScratch(ch, ch.mDest, need, true);
+}
+
+void IProcessFrame::ZeroScratchBuffers()
+{
+  for (InChannel& ch : mInChannels) std::fill(ch.mScratch.begin(), ch.mScratch.end(), 0.0);
+  for (OutChannel& ch : mOutChannels) std::fill(ch.mScratch.begin(), ch.mScratch.end(), 0.0);
+}
+
+// ---- Host buffers --------------------------------------------------------------------
+
+void IProcessFrame::AttachInputs(int idx, int n, double** ppData, int nFrames)
+{
+  EnsureScratch(nFrames);
+  int begin, end;
+  ChannelRange(idx, n, NInChannels(), &begin, &end);
+  int hostIdx = 0;
+  for (int i = begin; i < end; ++i)
+  {
+    InChannel& ch = mInChannels[static_cast<size_t>(i)];
+    if (!ch.mConnected) continue;
+    double* p = ppData ? ppData[hostIdx++] : nullptr;
+    if (p)
+      *ch.mSrc = p;
+    else
+    {
+      std::fill(ch.mScratch.begin(), ch.mScratch.end(), 0.0);
+      *ch.mSrc = ch.mScratch.data();
+    }
+  }
+}
+
+void IProcessFrame::AttachInputs(int idx, int n, float** ppData, int nFrames)
+{
+  EnsureScratch(nFrames);
+  int begin, end;
+  ChannelRange(idx, n, NInChannels(), &begin, &end);
+  int hostIdx = 0;
+  for (int i = begin; i < end; ++i)
+  {
+    InChannel& ch = mInChannels[static_cast<size_t>(i)];
+    if (!ch.mConnected) continue;
+    const float* p = ppData ? ppData[hostIdx++] : nullptr;
+    double* scratch = ch.mScratch.data();
+    // Exact: every float, a subnormal one too, is a normal double.
+    if (p)
+      for (int s = 0; s < nFrames; ++s) scratch[s] = p[s];
+    else
+      std::fill(ch.mScratch.begin(), ch.mScratch.end(), 0.0);
+    *ch.mSrc = scratch;
+  }
+}
+
+void IProcessFrame::AttachOutputs(int idx, int n, double** ppData)
+{
+  int begin, end;
+  ChannelRange(idx, n, NOutChannels(), &begin, &end);
+  int hostIdx = 0;
+  for (int i = begin; i < end; ++i)
+  {
+    OutChannel& ch = mOutChannels[static_cast<size_t>(i)];
+    if (!ch.mConnected) continue;
+    double* p = ppData ? ppData[hostIdx++] : nullptr;
+    *ch.mDest = p ? p : ch.mScratch.data();
+    ch.mFloatDest = nullptr;
+  }
+}
+
+void IProcessFrame::AttachOutputs(int idx, int n, float** ppData)
+{
+  int begin, end;
+  ChannelRange(idx, n, NOutChannels(), &begin, &end);
+  int hostIdx = 0;
+  for (int i = begin; i < end; ++i)
+  {
+    OutChannel& ch = mOutChannels[static_cast<size_t>(i)];
+    if (!ch.mConnected) continue;
+    *ch.mDest = ch.mScratch.data();
+    ch.mFloatDest = ppData ? ppData[hostIdx++] : nullptr;
+  }
+}
+
+void IProcessFrame::ConvertOutputs(int nFrames, bool accumulate)
+{
+  for (OutChannel& ch : mOutChannels)
+  {
+    if (!ch.mConnected || !ch.mFloatDest) continue;
+    const double* src = *ch.mDest;
+    float* dst = ch.mFloatDest;
+    if (accumulate)
+      for (int s = 0; s < nFrames; ++s) dst[s] = ToHostFloat(dst[s] + static_cast<float>(src[s]));
+    else
+      for (int s = 0; s < nFrames; ++s) dst[s] = ToHostFloat(static_cast<float>(src[s]));
+  }
+}

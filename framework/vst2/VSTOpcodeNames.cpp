@@ -1,0 +1,6 @@
+#include "framework/vst2/VSTOpcodeNames.h"
+
+const char* VSTOpcodeStr(int)
+{
+  return "";
+}
