@@ -19,16 +19,12 @@ void PutFxFloat(std::vector<uint8_t>* out, float f)
 namespace
 {
 
-void PutCommonFields(std::vector<uint8_t>* out, uint32_t magic, uint32_t kind, int32_t byteSize, int32_t formatVersion,
-                     int32_t uniqueID, int32_t plugVersion, int32_t count)
+void PutFields(std::vector<uint8_t>* out, const FxFields& fields)
 {
-  PutFxBE32(out, magic);
-  PutFxBE32(out, static_cast<uint32_t>(byteSize));
-  PutFxBE32(out, kind);
-  PutFxBE32(out, static_cast<uint32_t>(formatVersion));
-  PutFxBE32(out, static_cast<uint32_t>(uniqueID));
-  PutFxBE32(out, static_cast<uint32_t>(plugVersion));
-  PutFxBE32(out, static_cast<uint32_t>(count));
+  for (uint32_t v : {fields.magic, static_cast<uint32_t>(fields.byteSize), fields.kind,
+                     static_cast<uint32_t>(fields.formatVersion), static_cast<uint32_t>(fields.uniqueID),
+                     static_cast<uint32_t>(fields.plugVersion), static_cast<uint32_t>(fields.count)})
+    PutFxBE32(out, v);
 }
 
 int32_t GetField(const uint8_t* data, size_t at)
@@ -43,12 +39,22 @@ bool Holds(size_t size, size_t at, size_t n)
   return at <= size && size - at >= n;
 }
 
+void GetFields(const uint8_t* data, size_t at, FxFields* pFields)
+{
+  pFields->magic = static_cast<uint32_t>(GetField(data, at));
+  pFields->byteSize = GetField(data, at + kFxByteSizeOffset);
+  pFields->kind = static_cast<uint32_t>(GetField(data, at + kFxKindOffset));
+  pFields->formatVersion = GetField(data, at + kFxFormatVersionOffset);
+  pFields->uniqueID = GetField(data, at + kFxUniqueIDOffset);
+  pFields->plugVersion = GetField(data, at + kFxPlugVersionOffset);
+  pFields->count = GetField(data, at + kFxCountOffset);
+}
+
 }  // namespace
 
 void PutFxProgramHeader(std::vector<uint8_t>* out, const FxProgramHeader& header, const char* name)
 {
-  PutCommonFields(out, header.magic, header.kind, header.byteSize, header.formatVersion, header.uniqueID,
-                  header.plugVersion, header.numParams);
+  PutFields(out, header);
   uint8_t field[kFxNameFieldSize] = {};
   const size_t n = name ? strnlen(name, kFxNameFieldSize - 1) : 0;
   if (n > 0) std::memcpy(field, name, n);
@@ -57,8 +63,7 @@ void PutFxProgramHeader(std::vector<uint8_t>* out, const FxProgramHeader& header
 
 void PutFxBankHeader(std::vector<uint8_t>* out, const FxBankHeader& header)
 {
-  PutCommonFields(out, header.magic, header.kind, header.byteSize, header.formatVersion, header.uniqueID,
-                  header.plugVersion, header.numPrograms);
+  PutFields(out, header);
   PutFxBE32(out, static_cast<uint32_t>(header.currentProgram));
   out->insert(out->end(), kFxBankHeaderSize - kFxBankFieldsSize, 0);
 }
@@ -92,13 +97,7 @@ bool GetFxFloat(const uint8_t* data, size_t size, size_t at, float* pF)
 bool GetFxProgramHeader(const uint8_t* data, size_t size, size_t at, FxProgramHeader* pHeader)
 {
   if (!Holds(size, at, kFxProgramHeaderSize)) return false;
-  pHeader->magic = static_cast<uint32_t>(GetField(data, at));
-  pHeader->kind = static_cast<uint32_t>(GetField(data, at + kFxKindOffset));
-  pHeader->byteSize = GetField(data, at + kFxByteSizeOffset);
-  pHeader->formatVersion = GetField(data, at + kFxFormatVersionOffset);
-  pHeader->uniqueID = GetField(data, at + kFxUniqueIDOffset);
-  pHeader->plugVersion = GetField(data, at + kFxPlugVersionOffset);
-  pHeader->numParams = GetField(data, at + kFxCountOffset);
+  GetFields(data, at, pHeader);
   std::memcpy(pHeader->name, data + at + kFxProgramNameOffset, kFxNameFieldSize);
   pHeader->name[kFxNameFieldSize] = '\0';
   return true;
@@ -107,13 +106,7 @@ bool GetFxProgramHeader(const uint8_t* data, size_t size, size_t at, FxProgramHe
 bool GetFxBankHeader(const uint8_t* data, size_t size, FxBankHeader* pHeader)
 {
   if (!Holds(size, 0, kFxBankFieldsSize)) return false;
-  pHeader->magic = static_cast<uint32_t>(GetField(data, 0));
-  pHeader->kind = static_cast<uint32_t>(GetField(data, kFxKindOffset));
-  pHeader->byteSize = GetField(data, kFxByteSizeOffset);
-  pHeader->formatVersion = GetField(data, kFxFormatVersionOffset);
-  pHeader->uniqueID = GetField(data, kFxUniqueIDOffset);
-  pHeader->plugVersion = GetField(data, kFxPlugVersionOffset);
-  pHeader->numPrograms = GetField(data, kFxCountOffset);
+  GetFields(data, 0, pHeader);
   pHeader->currentProgram = GetField(data, kFxCurrentProgramOffset);
   return true;
 }

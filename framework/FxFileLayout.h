@@ -52,27 +52,35 @@ constexpr size_t kFxBankHeaderSize = 156;    // up to the program records or the
 constexpr int32_t kFxProgramFormatVersion = 1;
 constexpr int32_t kFxBankFormatVersion = 2;
 
-struct FxProgramHeader
+// The fields both kinds of file begin with (offsets 0 to 27).
+struct FxFields
 {
   uint32_t magic = kFxMagic;
-  uint32_t kind = kFxProgramValues;
+  uint32_t kind = 0;
   int32_t byteSize = 0;
-  int32_t formatVersion = kFxProgramFormatVersion;
+  int32_t formatVersion = 0;
   int32_t uniqueID = 0;
   int32_t plugVersion = 0;
-  int32_t numParams = 0;
-  char name[kFxNameFieldSize + 1] = {};  // read: terminated even when the field is full
+  int32_t count = 0;  // parameters of a program, programs of a bank
 };
 
-struct FxBankHeader
+struct FxProgramHeader : FxFields
 {
-  uint32_t magic = kFxMagic;
-  uint32_t kind = kFxBankPrograms;
-  int32_t byteSize = 0;
-  int32_t formatVersion = kFxBankFormatVersion;
-  int32_t uniqueID = 0;
-  int32_t plugVersion = 0;
-  int32_t numPrograms = 0;
+  FxProgramHeader()
+  {
+    kind = kFxProgramValues;
+    formatVersion = kFxProgramFormatVersion;
+  }
+  char name[kFxNameFieldSize + 1] = {};  // as read: terminated even when the field is full
+};
+
+struct FxBankHeader : FxFields
+{
+  FxBankHeader()
+  {
+    kind = kFxBankPrograms;
+    formatVersion = kFxBankFormatVersion;
+  }
   int32_t currentProgram = 0;
 };
 

@@ -94,7 +94,7 @@ void IEffectBase::MakeFXP(ByteChunk* pOut)
   header.kind = mDoesChunks ? kFxProgramChunk : kFxProgramValues;
   header.uniqueID = mUniqueID;
   header.plugVersion = GetEffectVersion(true);
-  header.numParams = NParams();
+  header.count = NParams();
   std::vector<uint8_t> file;
   PutFxProgramHeader(&file, header, current ? current->mName : "");
 
@@ -118,7 +118,7 @@ void IEffectBase::MakeFXB(ByteChunk* pOut)
   header.kind = mDoesChunks ? kFxBankChunk : kFxBankPrograms;
   header.uniqueID = mUniqueID;
   header.plugVersion = GetEffectVersion(true);
-  header.numPrograms = NPresets();
+  header.count = NPresets();
   header.currentProgram = mCurrentPresetIdx;
   std::vector<uint8_t> file;
   PutFxBankHeader(&file, header);
@@ -138,7 +138,7 @@ void IEffectBase::MakeFXB(ByteChunk* pOut)
   FxProgramHeader record;
   record.uniqueID = mUniqueID;
   record.plugVersion = GetEffectVersion(true);
-  record.numParams = NParams();
+  record.count = NParams();
   for (const auto& preset : mPresets)
   {
     PutFxProgramHeader(&file, record, preset->mName);
@@ -234,7 +234,7 @@ bool IEffectBase::LoadFXB(const ByteChunk& data)
 
   const int64_t recordSize = static_cast<int64_t>(kFxProgramHeaderSize) + 4 * static_cast<int64_t>(NParams());
   int64_t pos = kFxBankHeaderSize;
-  for (int32_t i = 0; i < header.numPrograms; ++i, pos += recordSize)
+  for (int32_t i = 0; i < header.count; ++i, pos += recordSize)
   {
     // A record that does not match, or that the file does not hold whole, ends the
     // load; the programs before it stay loaded.
@@ -242,7 +242,7 @@ bool IEffectBase::LoadFXB(const ByteChunk& data)
     if (pos + recordSize > data.Size() || !GetFxProgramHeader(bytes, size, static_cast<size_t>(pos), &record))
       return false;
     if (record.magic != kFxMagic || record.kind != kFxProgramValues ||
-        record.formatVersion != kFxProgramFormatVersion || record.numParams != NParams())
+        record.formatVersion != kFxProgramFormatVersion || record.count != NParams())
       return false;
 
     RestorePreset(static_cast<int>(i));

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -200,7 +201,8 @@ void IProcessFrame::ZeroScratchBuffers()
 
 // ---- Host buffers --------------------------------------------------------------------
 
-void IProcessFrame::AttachInputs(int idx, int n, double** ppData, int nFrames)
+template <typename T>
+void IProcessFrame::AttachHostInputs(int idx, int n, T** ppData, int nFrames)
 {
   EnsureScratch(nFrames);
   int begin, end;
@@ -210,30 +212,19 @@ void IProcessFrame::AttachInputs(int idx, int n, double** ppData, int nFrames)
   {
     InChannel& ch = mInChannels[static_cast<size_t>(i)];
     if (!ch.mConnected) continue;
-    double* p = ppData ? ppData[hostIdx++] : nullptr;
-    if (p)
-      *ch.mSrc = p;
-    else
+    T* p = ppData ? ppData[hostIdx++] : nullptr;
+    if constexpr (std::is_same<T, double>::value)
     {
-      std::fill(ch.mScratch.begin(), ch.mScratch.end(), 0.0);
-      *ch.mSrc = ch.mScratch.data();
+      // 64-bit input is read where the host keeps it.
+      if (p)
+      {
+        *ch.mSrc = p;
+        continue;
+      }
     }
-  }
-}
-
-void IProcessFrame::AttachInputs(int idx, int n, float** ppData, int nFrames)
-{
-  EnsureScratch(nFrames);
-  int begin, end;
-  ChannelRange(idx, n, NInChannels(), &begin, &end);
-  int hostIdx = 0;
-  for (int i = begin; i < end; ++i)
-  {
-    InChannel& ch = mInChannels[static_cast<size_t>(i)];
-    if (!ch.mConnected) continue;
-    const float* p = ppData ? ppData[hostIdx++] : nullptr;
+    // 32-bit input is converted into the scratch, exactly: every float, a
+    // subnormal one too, is a normal double. Missing input reads silence.
     double* scratch = ch.mScratch.data();
-    // Exact: every float, a subnormal one too, is a normal double.
     if (p)
       for (int s = 0; s < nFrames; ++s) scratch[s] = p[s];
     else
@@ -242,7 +233,8 @@ void IProcessFrame::AttachInputs(int idx, int n, float** ppData, int nFrames)
   }
 }
 
-void IProcessFrame::AttachOutputs(int idx, int n, double** ppData)
+template <typename T>
+void IProcessFrame::AttachHostOutputs(int idx, int n, T** ppData)
 {
   int begin, end;
   ChannelRange(idx, n, NOutChannels(), &begin, &end);
@@ -251,24 +243,41 @@ void IProcessFrame::AttachOutputs(int idx, int n, double** ppData)
   {
     OutChannel& ch = mOutChannels[static_cast<size_t>(i)];
     if (!ch.mConnected) continue;
-    double* p = ppData ? ppData[hostIdx++] : nullptr;
-    *ch.mDest = p ? p : ch.mScratch.data();
-    ch.mFloatDest = nullptr;
+    T* p = ppData ? ppData[hostIdx++] : nullptr;
+    // The render loop writes 64-bit output where the host wants it, 32-bit output
+    // into the scratch (ConvertOutputs hands it over); a missing buffer is the
+    // scratch, never handed over.
+    if constexpr (std::is_same<T, double>::value)
+    {
+      *ch.mDest = p ? p : ch.mScratch.data();
+      ch.mFloatDest = nullptr;
+    }
+    else
+    {
+      *ch.mDest = ch.mScratch.data();
+      ch.mFloatDest = p;
+    }
   }
+}
+
+void IProcessFrame::AttachInputs(int idx, int n, double** ppData, int nFrames)
+{
+  AttachHostInputs(idx, n, ppData, nFrames);
+}
+
+void IProcessFrame::AttachInputs(int idx, int n, float** ppData, int nFrames)
+{
+  AttachHostInputs(idx, n, ppData, nFrames);
+}
+
+void IProcessFrame::AttachOutputs(int idx, int n, double** ppData)
+{
+  AttachHostOutputs(idx, n, ppData);
 }
 
 void IProcessFrame::AttachOutputs(int idx, int n, float** ppData)
 {
-  int begin, end;
-  ChannelRange(idx, n, NOutChannels(), &begin, &end);
-  int hostIdx = 0;
-  for (int i = begin; i < end; ++i)
-  {
-    OutChannel& ch = mOutChannels[static_cast<size_t>(i)];
-    if (!ch.mConnected) continue;
-    *ch.mDest = ch.mScratch.data();
-    ch.mFloatDest = ppData ? ppData[hostIdx++] : nullptr;
-  }
+  AttachHostOutputs(idx, n, ppData);
 }
 
 void IProcessFrame::ConvertOutputs(int nFrames, bool accumulate)

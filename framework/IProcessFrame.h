@@ -95,6 +95,11 @@ public:
   double** OutData() { return mOutData.data(); }
 
 private:
+  template <typename T>
+  void AttachHostInputs(int idx, int n, T** ppData, int nFrames);
+  template <typename T>
+  void AttachHostOutputs(int idx, int n, T** ppData);
+
   std::vector<ChannelIO> mChannelIO;
   std::vector<double*> mInData;
   std::vector<double*> mOutData;

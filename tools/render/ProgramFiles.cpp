@@ -42,7 +42,7 @@ void PutProgramHeader(std::vector<uint8_t>* out, PluginHost& plugin, uint32_t ki
   header.kind = kind;
   header.uniqueID = plugin.UniqueID();
   header.plugVersion = plugin.Version();
-  header.numParams = plugin.NumParams();
+  header.count = plugin.NumParams();
   PutFxProgramHeader(out, header, name.c_str());
 }
 
@@ -137,7 +137,7 @@ bool CheckParameterRecord(PluginHost& plugin, const std::vector<uint8_t>& b, siz
     *error = what + " is not a parameter program record";
     return false;
   }
-  const uint32_t n = static_cast<uint32_t>(header.numParams);
+  const uint32_t n = static_cast<uint32_t>(header.count);
   if (n != static_cast<uint32_t>(plugin.NumParams()))
   {
     *error =
@@ -197,7 +197,7 @@ std::vector<uint8_t> MakeBankBytes(PluginHost& plugin, const StoredProgram* stor
   header.kind = chunks ? kFxBankChunk : kFxBankPrograms;
   header.uniqueID = plugin.UniqueID();
   header.plugVersion = plugin.Version();
-  header.numPrograms = count;
+  header.count = count;
   header.currentProgram = current;
   PutFxBankHeader(&out, header);
   if (chunks)
@@ -302,7 +302,7 @@ bool ApplyBankBytes(PluginHost& plugin, const std::vector<uint8_t>& b, std::stri
     return false;
   }
   if (!CheckOwner(plugin, b, error)) return false;
-  const uint32_t count = static_cast<uint32_t>(header.numPrograms);
+  const uint32_t count = static_cast<uint32_t>(header.count);
   const int32_t current = header.currentProgram;
   if (header.kind == kFxBankChunk)
   {
