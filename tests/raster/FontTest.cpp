@@ -68,6 +68,31 @@ TEST(Font, MonacoResolvesAndHasTheRequestedLineHeight)
   EXPECT_LE(huge->GetLineHeight(), 1100);
 }
 
+TEST(Font, FacesResolveToTheSetupsDejaVuFontsOnEveryMachine)
+{
+  // The tests see only the DejaVu fonts the setup installs (the test main pins
+  // fontconfig to them): with Noto or other families installed, a machine's own
+  // choice for an unknown face or a generic family would be another file.
+  struct Case
+  {
+    const char* face;
+    int weight;
+    bool italic;
+    const char* file;
+  };
+  for (const Case& c :
+       {Case{"Monaco", 400, false, "DejaVuSansMono.ttf"}, Case{"Monaco", 700, false, "DejaVuSansMono-Bold.ttf"},
+        Case{"Monaco", 400, true, "DejaVuSansMono.ttf"},  // no oblique cut: slanted
+        Case{"No Such Face Anywhere", 400, false, "DejaVuSans.ttf"},
+        Case{"sans-serif", 700, false, "DejaVuSans-Bold.ttf"}, Case{"serif", 400, false, "DejaVuSerif.ttf"}})
+  {
+    std::unique_ptr<RAS_Font> f(RAS_Font::Create(c.face, 12, c.weight, c.italic, 0, 0));
+    ASSERT_NE(f, nullptr) << c.face;
+    const std::string path = f->GetFileName();
+    EXPECT_EQ(path.substr(path.find_last_of('/') + 1), c.file) << c.face << " " << c.weight << " " << c.italic;
+  }
+}
+
 TEST(Font, MeasuringGivesTheExtentAndDrawsNothing)
 {
   std::unique_ptr<RAS_Font> f = makeFont(14);
