@@ -115,19 +115,19 @@ TEST_F(Vst2Test, RecordsShorterThanTheirTypeAreSkippedAsDamaged)
       {kVstMidiType, midiSize + 8, false},  // a host's longer record is read as far as the type goes
   };
   const uint8_t dump[] = {0xF0, 0x01, 0xF7};
-  VstMidiEvent before = Midi(1, 0x90, 60, 1), after = Midi(2, 0x80, 60, 0);
+  VstMidiEvent before = MakeVstMidiEvent(1, 0x90, 60, 1), after = MakeVstMidiEvent(2, 0x80, 60, 0);
   for (const Case& c : cases)
   {
     SCOPED_TRACE(testing::Message() << "type " << c.type << ", byteSize " << c.byteSize);
     std::vector<uint8_t> full(static_cast<size_t>(std::max(midiSize, sysexSize)) + 8, 0);
     if (c.type == kVstMidiType)
     {
-      const VstMidiEvent e = Midi(7, 0x91, 64, 99);
+      const VstMidiEvent e = MakeVstMidiEvent(7, 0x91, 64, 99);
       std::memcpy(full.data(), &e, sizeof(e));
     }
     else
     {
-      const VstMidiSysexEvent e = SysEx(7, dump, sizeof(dump));
+      const VstMidiSysexEvent e = MakeVstSysExEvent(7, dump, sizeof(dump));
       std::memcpy(full.data(), &e, sizeof(e));
     }
     std::memcpy(full.data() + 4, &c.byteSize, 4);
