@@ -22,12 +22,13 @@ IEffectBase::IEffectBase(int nParams, const char* channelIOStr, int nPresets, co
       mDoesChunks(plugDoesChunks),
       mIsInst(plugIsInst),
       mDoesMIDI(plugDoesMidi),
-      mLatency(latency)
+      mLatency(latency),
+      mBank(nPresets),
+      mFiles(*this)
 {
   Trace(__func__, __LINE__, "%s:%s", effectName ? effectName : "", CurrentTime());
 
   for (int i = 0; i < nParams; ++i) mParams.push_back(std::make_unique<IParam>());
-  for (int i = 0; i < nPresets; ++i) mPresets.push_back(std::make_unique<IPreset>());
 
   CopyText(mEffectName, effectName);
   CopyText(mProductName, productName);
@@ -36,11 +37,52 @@ IEffectBase::IEffectBase(int nParams, const char* channelIOStr, int nPresets, co
 
 IEffectBase::~IEffectBase()
 {
-  // The editor first: it may still refer to the parameters. The channel records
-  // and buffers go with the frame, after the presets.
+  // The editor first: it may still refer to the parameters. The presets follow
+  // the parameters; the channel records and buffers go with the frame.
   mGraphics.reset();
   mParams.clear();
-  while (!mPresets.empty()) mPresets.pop_back();
+}
+
+// ---- Program and bank files ----------------------------------------------------------
+
+void IEffectBase::MakeFXP(ByteChunk* pOut)
+{
+  mFiles.MakeFXP(pOut);
+}
+
+void IEffectBase::MakeFXB(ByteChunk* pOut)
+{
+  mFiles.MakeFXB(pOut);
+}
+
+bool IEffectBase::LoadFXP(const ByteChunk& data)
+{
+  return mFiles.LoadFXP(data);
+}
+
+bool IEffectBase::LoadFXB(const ByteChunk& data)
+{
+  return mFiles.LoadFXB(data);
+}
+
+bool IEffectBase::SaveProgramAsFXP(const std::string* pFile)
+{
+  return mFiles.SaveProgram(pFile);
+}
+
+bool IEffectBase::SaveBankAsFXB(const std::string* pFile)
+{
+  return mFiles.SaveBank(pFile);
+}
+
+bool IEffectBase::LoadProgramFromFXP(const std::string* pFile)
+{
+  return mFiles.LoadProgram(pFile);
+}
+
+bool IEffectBase::LoadBankFromFXB(const std::string* pFile)
+{
+  return mFiles.LoadBank(pFile);
 }
 
 // ---- Base behaviours of the virtual slots -------------------------------------------

@@ -20,9 +20,11 @@
 #include "framework/ByteChunk.h"
 #include "framework/HostContract.h"
 #include "framework/Hosts.h"
+#include "framework/IFxFileCodec.h"
 #include "framework/IMidiMsg.h"
 #include "framework/IParam.h"
 #include "framework/IPreset.h"
+#include "framework/IPresetBank.h"
 #include "framework/IProcessFrame.h"
 #include "framework/ITimeInfo.h"
 
@@ -238,8 +240,8 @@ public:
   // Every free preset gets the current state under the name "Empty".
   void EnsureDefaultPreset();
   void PruneUninitializedPresets();
-  int NPresets() const { return static_cast<int>(mPresets.size()); }
-  int GetCurrentPresetIdx() const { return mCurrentPresetIdx; }
+  int NPresets() const { return mBank.NPresets(); }
+  int GetCurrentPresetIdx() const { return mBank.CurrentIdx(); }
   // Null for an index outside the presets.
   IPreset* GetPreset(int idx);
   // Applies the preset's state and makes it current. A preset without state gets the
@@ -305,10 +307,6 @@ protected:
   IHostContract& HostContract() { return mContract; }
 
 private:
-  // The first preset that holds no state yet, its chunk emptied for filling (a
-  // bank may have marked a preset uninitialised and left bytes in it); null when
-  // every preset is taken.
-  IPreset* GetNextUninitializedPreset();
   template <typename T, EProcessOutput kOutput>
   void RenderAttachedBuffers(int nFrames);
   // Editor glue: the only code that touches the editor's type.
@@ -329,11 +327,11 @@ private:
   bool mDoesChunks;
   bool mIsInst;
   bool mDoesMIDI;
-  int mCurrentPresetIdx = 0;
   double mSampleRate = 44100.0;
   int mLatency;
   int mTailSize = 0;
   std::unique_ptr<IGraphics> mGraphics;  // reached only through its virtual operations
   std::vector<std::unique_ptr<IParam>> mParams;
-  std::vector<std::unique_ptr<IPreset>> mPresets;
+  IPresetBank mBank;
+  IFxFileCodec mFiles;
 };

@@ -2,20 +2,14 @@
 // again, to be pasted into a plug-in's constructor. Nothing in a plug-in calls them.
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "framework/Base64.h"
+#include "framework/FilePtr.h"
 #include "framework/IEffectBase.h"
 
 namespace
 {
-
-struct FileCloser
-{
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 FilePtr OpenForWriting(const char* path)
 {
@@ -72,7 +66,7 @@ void IEffectBase::DumpPresetSrcCode(const char* path, const char** paramEnumName
 void IEffectBase::DumpPresetBlob(const char* path)
 {
   // Without a current preset there is nothing to dump, and no file is made.
-  const IPreset* preset = GetPreset(mCurrentPresetIdx);
+  const IPreset* preset = GetPreset(GetCurrentPresetIdx());
   if (!preset) return;
   FilePtr f = OpenForWriting(path);
   if (!f) return;
@@ -83,5 +77,5 @@ void IEffectBase::DumpBankBlob(const char* path)
 {
   FilePtr f = OpenForWriting(path);
   if (!f) return;
-  for (const auto& preset : mPresets) WriteBlobCall(f.get(), preset->mName, preset->mChunk);
+  for (const auto& preset : mBank.Presets()) WriteBlobCall(f.get(), preset->mName, preset->mChunk);
 }

@@ -33,27 +33,14 @@ double ReadTypedArg(const IParam* param, va_list* pArgs)
 
 }  // namespace
 
-IPreset* IEffectBase::GetNextUninitializedPreset()
-{
-  for (auto& preset : mPresets)
-  {
-    if (!preset->mInitialized)
-    {
-      preset->mChunk.Clear();
-      return preset.get();
-    }
-  }
-  return nullptr;
-}
-
 IPreset* IEffectBase::GetPreset(int idx)
 {
-  return (idx >= 0 && idx < NPresets()) ? mPresets[static_cast<size_t>(idx)].get() : nullptr;
+  return mBank.Get(idx);
 }
 
 void IEffectBase::MakePreset(const char* name, ...)
 {
-  IPreset* preset = GetNextUninitializedPreset();
+  IPreset* preset = mBank.NextFree();
   if (!preset) return;
   preset->mInitialized = true;
   CopyText(preset->mName, name);
@@ -70,7 +57,7 @@ void IEffectBase::MakePreset(const char* name, ...)
 
 void IEffectBase::MakePresetFromNamedParams(const char* name, int nParamsNamed, ...)
 {
-  IPreset* preset = GetNextUninitializedPreset();
+  IPreset* preset = mBank.NextFree();
   if (!preset) return;
   preset->mInitialized = true;
   CopyText(preset->mName, name);
@@ -97,7 +84,7 @@ void IEffectBase::MakePresetFromNamedParams(const char* name, int nParamsNamed, 
 
 void IEffectBase::MakePresetFromChunk(const char* name, ByteChunk* pChunk)
 {
-  IPreset* preset = GetNextUninitializedPreset();
+  IPreset* preset = mBank.NextFree();
   if (!preset) return;
   preset->mInitialized = true;
   CopyText(preset->mName, name);
@@ -117,7 +104,7 @@ void IEffectBase::MakeDefaultPreset(const char* name, int nPresets)
 {
   for (int i = 0; i < nPresets; ++i)
   {
-    IPreset* preset = GetNextUninitializedPreset();
+    IPreset* preset = mBank.NextFree();
     if (!preset) return;
     preset->mInitialized = true;
     CopyText(preset->mName, name ? name : "Empty");
@@ -132,18 +119,7 @@ void IEffectBase::EnsureDefaultPreset()
 
 void IEffectBase::PruneUninitializedPresets()
 {
-  // The current preset stays current at its new index; if it goes, the first does.
-  const IPreset* current = GetPreset(mCurrentPresetIdx);
-  std::vector<std::unique_ptr<IPreset>> kept;
-  int newCurrent = 0;
-  for (auto& preset : mPresets)
-  {
-    if (!preset->mInitialized) continue;
-    if (preset.get() == current) newCurrent = static_cast<int>(kept.size());
-    kept.push_back(std::move(preset));
-  }
-  mPresets.swap(kept);
-  mCurrentPresetIdx = newCurrent;
+  mBank.PruneUninitialized();
 }
 
 bool IEffectBase::RestorePreset(int idx)
@@ -158,12 +134,12 @@ bool IEffectBase::RestorePreset(int idx)
   else
   {
     preset->mInitialized = true;
-    MakeDefaultUserPresetName(&mPresets, preset->mName);
+    MakeDefaultUserPresetName(&mBank.Presets(), preset->mName);
     preset->mChunk.Clear();
     if (!SerializeState(&preset->mChunk)) return false;
   }
 
-  mCurrentPresetIdx = idx;
+  mBank.SetCurrentIdx(idx);
   PresetsChangedByHost();
   RedrawParamControls();
   return true;
@@ -171,36 +147,29 @@ bool IEffectBase::RestorePreset(int idx)
 
 bool IEffectBase::RestorePreset(const char* name)
 {
-  if (!name || name[0] == '\0') return false;
-  for (int i = 0; i < NPresets(); ++i)
-    if (std::strcmp(mPresets[static_cast<size_t>(i)]->mName, name) == 0) return RestorePreset(i);
-  return false;
+  const int idx = mBank.Find(name);
+  return idx >= 0 && RestorePreset(idx);
 }
 
 const char* IEffectBase::GetPresetName(int idx) const
 {
-  return (idx >= 0 && idx < NPresets()) ? mPresets[static_cast<size_t>(idx)]->mName : "";
+  return mBank.Name(idx);
 }
 
 void IEffectBase::ModifyCurrentPreset(const char* name)
 {
-  IPreset* preset = GetPreset(mCurrentPresetIdx);
+  IPreset* preset = mBank.Current();
   if (!preset) return;
   preset->mChunk.Clear();
   SerializeState(&preset->mChunk);
   if (name && name[0] != '\0') CopyText(preset->mName, name);
-  Trace(__func__, __LINE__, "%d %s", mCurrentPresetIdx, preset->mName);
+  Trace(__func__, __LINE__, "%d %s", mBank.CurrentIdx(), preset->mName);
 }
 
 void IEffectBase::MakeDefaultUserPresetName(const std::vector<std::unique_ptr<IPreset>>* pPresets, char* out,
                                             int outSize)
 {
-  if (!out || outSize < 1) return;
-  int n = 0;
-  if (pPresets)
-    for (const auto& preset : *pPresets)
-      if (std::strstr(preset->mName, "user preset")) ++n;
-  std::snprintf(out, static_cast<size_t>(outSize), "%s %d", "user preset", n + 1);
+  IPresetBank::UserPresetName(pPresets, out, outSize);
 }
 
 // ---- State ---------------------------------------------------------------------------
@@ -263,7 +232,7 @@ bool IEffectBase::SerializePresets(ByteChunk* pChunk)
   if (!pChunk) return false;
   for (int i = 0; i < NPresets(); ++i)
   {
-    IPreset* preset = mPresets[static_cast<size_t>(i)].get();
+    IPreset* preset = mBank.Get(i);
     if (pChunk->PutStr(preset->mName) <= 0) return false;
     Trace(__func__, __LINE__, "%d %s", i, preset->mName);
     const unsigned char initialized = preset->mInitialized ? 1 : 0;
@@ -278,7 +247,7 @@ int IEffectBase::UnserializePresets(ByteChunk* pChunk, int startPos)
   int pos = pChunk ? startPos : -1;
   for (int i = 0; i < NPresets() && pos >= 0; ++i)
   {
-    IPreset* preset = mPresets[static_cast<size_t>(i)].get();
+    IPreset* preset = mBank.Get(i);
     // Each entry's name is its own: a stored length of 0 is the empty name, not
     // the previous entry's, so a saved bank reads back to exactly what it held.
     std::string name;
@@ -310,7 +279,7 @@ int IEffectBase::UnserializePresets(ByteChunk* pChunk, int startPos)
       }
     }
   }
-  RestorePreset(mCurrentPresetIdx);
+  RestorePreset(mBank.CurrentIdx());
   return pos;
 }
 

@@ -1,12 +1,13 @@
-// Program (FXP) and bank (FXB) files. Everything in them is big-endian except the
-// embedded state chunks, which keep their own little-endian layout. A file is
-// built or parsed whole in memory; the loaders check every length against the
-// bytes actually there before reading.
+// The base's program (FXP) and bank (FXB) files. A file is built or parsed whole
+// in memory; the loaders check every length against the bytes actually there
+// before reading.
+
+#include "framework/IFxFileCodec.h"
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
+#include "framework/FilePtr.h"
 #include "framework/FxFileLayout.h"
 #include "framework/IEffectBase.h"
 
@@ -54,12 +55,6 @@ void CopyInto(const std::vector<uint8_t>& file, ByteChunk* pOut)
   pOut->PutBytes(file.data(), static_cast<int>(file.size()));
 }
 
-struct FileCloser
-{
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
 bool ReadWholeFile(const std::string* pFile, ByteChunk* pOut)
 {
   if (!pFile || pFile->empty()) return false;
@@ -87,47 +82,47 @@ bool WriteWholeFile(const std::string* pFile, const ByteChunk& data)
 
 // ---- Saving --------------------------------------------------------------------------
 
-void IEffectBase::MakeFXP(ByteChunk* pOut)
+void IFxFileCodec::MakeFXP(ByteChunk* pOut)
 {
-  const IPreset* current = GetPreset(mCurrentPresetIdx);
+  const IPreset* current = mPlug.GetPreset(mPlug.GetCurrentPresetIdx());
   FxProgramHeader header;
-  header.kind = mDoesChunks ? kFxProgramChunk : kFxProgramValues;
-  header.uniqueID = mUniqueID;
-  header.plugVersion = GetEffectVersion(true);
-  header.count = NParams();
+  header.kind = mPlug.DoesChunks() ? kFxProgramChunk : kFxProgramValues;
+  header.uniqueID = mPlug.GetUniqueID();
+  header.plugVersion = mPlug.GetEffectVersion(true);
+  header.count = mPlug.NParams();
   std::vector<uint8_t> file;
   PutFxProgramHeader(&file, header, current ? current->mName : "");
 
-  if (mDoesChunks)
+  if (mPlug.DoesChunks())
   {
     ByteChunk state;
-    InitChunkWithFrameworkVer(&state);
-    SerializeState(&state);
+    mPlug.InitChunkWithFrameworkVer(&state);
+    mPlug.SerializeState(&state);
     PutChunkForm(&file, state);
   }
   else
   {
-    for (int i = 0; i < NParams(); ++i) PutFxFloat(&file, static_cast<float>(GetParam(i)->GetNormalized()));
+    for (int i = 0; i < mPlug.NParams(); ++i) PutFxFloat(&file, static_cast<float>(mPlug.GetParam(i)->GetNormalized()));
   }
   CopyInto(file, pOut);
 }
 
-void IEffectBase::MakeFXB(ByteChunk* pOut)
+void IFxFileCodec::MakeFXB(ByteChunk* pOut)
 {
   FxBankHeader header;
-  header.kind = mDoesChunks ? kFxBankChunk : kFxBankPrograms;
-  header.uniqueID = mUniqueID;
-  header.plugVersion = GetEffectVersion(true);
-  header.count = NPresets();
-  header.currentProgram = mCurrentPresetIdx;
+  header.kind = mPlug.DoesChunks() ? kFxBankChunk : kFxBankPrograms;
+  header.uniqueID = mPlug.GetUniqueID();
+  header.plugVersion = mPlug.GetEffectVersion(true);
+  header.count = mPlug.NPresets();
+  header.currentProgram = mPlug.GetCurrentPresetIdx();
   std::vector<uint8_t> file;
   PutFxBankHeader(&file, header);
 
-  if (mDoesChunks)
+  if (mPlug.DoesChunks())
   {
     ByteChunk bank;
-    InitChunkWithFrameworkVer(&bank);
-    SerializePresets(&bank);
+    mPlug.InitChunkWithFrameworkVer(&bank);
+    mPlug.SerializePresets(&bank);
     PutChunkForm(&file, bank);
     CopyInto(file, pOut);
     return;
@@ -136,25 +131,26 @@ void IEffectBase::MakeFXB(ByteChunk* pOut)
   // The presets as stored: edits not yet stored into the current preset are not
   // part of the bank.
   FxProgramHeader record;
-  record.uniqueID = mUniqueID;
-  record.plugVersion = GetEffectVersion(true);
-  record.count = NParams();
-  for (const auto& preset : mPresets)
+  record.uniqueID = mPlug.GetUniqueID();
+  record.plugVersion = mPlug.GetEffectVersion(true);
+  record.count = mPlug.NParams();
+  for (int k = 0; k < mPlug.NPresets(); ++k)
   {
+    const IPreset* preset = mPlug.GetPreset(k);
     PutFxProgramHeader(&file, record, preset->mName);
     int pos = 0;
-    for (int i = 0; i < NParams(); ++i)
+    for (int i = 0; i < mPlug.NParams(); ++i)
     {
       double v = 0.0;
       if (pos >= 0) pos = preset->mChunk.Get(&v, pos);
       if (pos < 0) v = 0.0;
-      PutFxFloat(&file, static_cast<float>(GetParam(i)->GetNormalized(v)));
+      PutFxFloat(&file, static_cast<float>(mPlug.GetParam(i)->GetNormalized(v)));
     }
   }
   CopyInto(file, pOut);
 }
 
-bool IEffectBase::SaveProgramAsFXP(const std::string* pFile)
+bool IFxFileCodec::SaveProgram(const std::string* pFile)
 {
   if (!pFile || pFile->empty()) return false;
   ByteChunk data;
@@ -162,7 +158,7 @@ bool IEffectBase::SaveProgramAsFXP(const std::string* pFile)
   return WriteWholeFile(pFile, data);
 }
 
-bool IEffectBase::SaveBankAsFXB(const std::string* pFile)
+bool IFxFileCodec::SaveBank(const std::string* pFile)
 {
   if (!pFile || pFile->empty()) return false;
   ByteChunk data;
@@ -172,67 +168,69 @@ bool IEffectBase::SaveBankAsFXB(const std::string* pFile)
 
 // ---- Loading -------------------------------------------------------------------------
 
-bool IEffectBase::LoadFXP(const ByteChunk& data)
+bool IFxFileCodec::LoadFXP(const ByteChunk& data)
 {
   FxProgramHeader header;
   if (!GetFxProgramHeader(data.GetBytesPtr(), static_cast<size_t>(data.Size()), 0, &header)) return false;
-  if (header.magic != kFxMagic || header.formatVersion != kFxProgramFormatVersion || header.uniqueID != mUniqueID)
+  if (header.magic != kFxMagic || header.formatVersion != kFxProgramFormatVersion ||
+      header.uniqueID != mPlug.GetUniqueID())
     return false;
 
-  if (header.kind == kFxProgramChunk && mDoesChunks)
+  if (header.kind == kFxProgramChunk && mPlug.DoesChunks())
   {
     ByteChunk state;
     if (!ChunkAfterSizeField(data, kFxProgramHeaderSize, &state)) return false;
     int pos = 0;
-    GetFrameworkVerFromChunk(&state, &pos);
+    mPlug.GetFrameworkVerFromChunk(&state, &pos);
     if (pos < 0) return false;
     // A damaged state must not leave half of it behind: the values before the load
     // come back.
     ByteChunk before;
-    SerializeState(&before);
-    if (UnserializeState(&state, pos) < 0)
+    mPlug.SerializeState(&before);
+    if (mPlug.UnserializeState(&state, pos) < 0)
     {
-      UnserializeState(&before, 0);
+      mPlug.UnserializeState(&before, 0);
       return false;
     }
   }
   else if (header.kind == kFxProgramValues)
   {
     // Every value must be there before the first one is applied.
-    if (static_cast<int64_t>(kFxProgramHeaderSize) + 4 * static_cast<int64_t>(NParams()) > data.Size()) return false;
-    for (int i = 0; i < NParams(); ++i)
-      GetParam(i)->SetNormalized(GetNormalizedFromFile(data, kFxProgramHeaderSize + 4 * static_cast<size_t>(i)));
+    if (static_cast<int64_t>(kFxProgramHeaderSize) + 4 * static_cast<int64_t>(mPlug.NParams()) > data.Size())
+      return false;
+    for (int i = 0; i < mPlug.NParams(); ++i)
+      mPlug.GetParam(i)->SetNormalized(GetNormalizedFromFile(data, kFxProgramHeaderSize + 4 * static_cast<size_t>(i)));
   }
   else
     return false;
 
-  ModifyCurrentPreset(header.name);
-  RestorePreset(mCurrentPresetIdx);
-  InformHostOfProgramChange();
+  mPlug.ModifyCurrentPreset(header.name);
+  mPlug.RestorePreset(mPlug.GetCurrentPresetIdx());
+  mPlug.InformHostOfProgramChange();
   return true;
 }
 
-bool IEffectBase::LoadFXB(const ByteChunk& data)
+bool IFxFileCodec::LoadFXB(const ByteChunk& data)
 {
   const uint8_t* bytes = data.GetBytesPtr();
   const size_t size = static_cast<size_t>(data.Size());
   FxBankHeader header;
   if (!GetFxBankHeader(bytes, size, &header)) return false;
-  if (header.magic != kFxMagic || header.uniqueID != mUniqueID) return false;
+  if (header.magic != kFxMagic || header.uniqueID != mPlug.GetUniqueID()) return false;
 
-  if (header.kind == kFxBankChunk && mDoesChunks)
+  if (header.kind == kFxBankChunk && mPlug.DoesChunks())
   {
     ByteChunk bank;
     if (!ChunkAfterSizeField(data, kFxBankHeaderSize, &bank)) return false;
     int pos = 0;
-    GetFrameworkVerFromChunk(&bank, &pos);
-    if (pos < 0 || UnserializePresets(&bank, pos) < 0) return false;
-    InformHostOfProgramChange();
+    mPlug.GetFrameworkVerFromChunk(&bank, &pos);
+    if (pos < 0 || mPlug.UnserializePresets(&bank, pos) < 0) return false;
+    mPlug.InformHostOfProgramChange();
     return true;
   }
   if (header.kind != kFxBankPrograms) return false;
 
-  const int64_t recordSize = static_cast<int64_t>(kFxProgramHeaderSize) + 4 * static_cast<int64_t>(NParams());
+  const int64_t recordSize = static_cast<int64_t>(kFxProgramHeaderSize) + 4 * static_cast<int64_t>(mPlug.NParams());
   int64_t pos = kFxBankHeaderSize;
   for (int32_t i = 0; i < header.count; ++i, pos += recordSize)
   {
@@ -242,28 +240,28 @@ bool IEffectBase::LoadFXB(const ByteChunk& data)
     if (pos + recordSize > data.Size() || !GetFxProgramHeader(bytes, size, static_cast<size_t>(pos), &record))
       return false;
     if (record.magic != kFxMagic || record.kind != kFxProgramValues ||
-        record.formatVersion != kFxProgramFormatVersion || record.count != NParams())
+        record.formatVersion != kFxProgramFormatVersion || record.count != mPlug.NParams())
       return false;
 
-    RestorePreset(static_cast<int>(i));
-    for (int j = 0; j < NParams(); ++j)
-      GetParam(j)->SetNormalized(
+    mPlug.RestorePreset(static_cast<int>(i));
+    for (int j = 0; j < mPlug.NParams(); ++j)
+      mPlug.GetParam(j)->SetNormalized(
           GetNormalizedFromFile(data, static_cast<size_t>(pos) + kFxProgramHeaderSize + 4 * static_cast<size_t>(j)));
-    ModifyCurrentPreset(record.name);
+    mPlug.ModifyCurrentPreset(record.name);
   }
 
-  RestorePreset(header.currentProgram);
-  InformHostOfProgramChange();
+  mPlug.RestorePreset(header.currentProgram);
+  mPlug.InformHostOfProgramChange();
   return true;
 }
 
-bool IEffectBase::LoadProgramFromFXP(const std::string* pFile)
+bool IFxFileCodec::LoadProgram(const std::string* pFile)
 {
   ByteChunk data;
   return ReadWholeFile(pFile, &data) && LoadFXP(data);
 }
 
-bool IEffectBase::LoadBankFromFXB(const std::string* pFile)
+bool IFxFileCodec::LoadBank(const std::string* pFile)
 {
   ByteChunk data;
   return ReadWholeFile(pFile, &data) && LoadFXB(data);
