@@ -6,6 +6,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 
@@ -21,8 +25,8 @@ void ChannelRange(int idx, int n, int count, int* pBegin, int* pEnd)
   *pEnd = (static_cast<long long>(idx) + n < count) ? idx + n : count;
 }
 
-// The float a double becomes for the host, a subnormal result flushed to the
-// zero of its sign (the exponent field is 0 for zeros and subnormals alike).
+// A float as the host receives it: a subnormal one becomes the zero of its sign
+// (the exponent field is 0 for zeros and subnormals alike).
 inline float ToHostFloat(float f)
 {
   uint32_t bits;
@@ -30,6 +34,30 @@ inline float ToHostFloat(float f)
   if ((bits & 0x7F800000u) == 0) bits &= 0x80000000u;
   std::memcpy(&f, &bits, sizeof(f));
   return f;
+}
+
+// n doubles converted to float into the host's buffer, or added to what it holds,
+// each result as ToHostFloat hands it over. Four at a time where the processor
+// has SSE2 (the same roundings and sums, lane by lane), the rest one by one.
+void ConvertToHost(const double* src, float* dst, int n, bool accumulate)
+{
+  int s = 0;
+#if defined(__SSE2__)
+  const __m128i exponent = _mm_set1_epi32(0x7F800000);
+  const __m128i magnitude = _mm_set1_epi32(0x7FFFFFFF);
+  for (; s + 4 <= n; s += 4)
+  {
+    __m128 v = _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(src + s)), _mm_cvtpd_ps(_mm_loadu_pd(src + s + 2)));
+    if (accumulate) v = _mm_add_ps(_mm_loadu_ps(dst + s), v);
+    const __m128i bits = _mm_castps_si128(v);
+    const __m128i tiny = _mm_cmpeq_epi32(_mm_and_si128(bits, exponent), _mm_setzero_si128());
+    _mm_storeu_ps(dst + s, _mm_castsi128_ps(_mm_andnot_si128(_mm_and_si128(tiny, magnitude), bits)));
+  }
+#endif
+  if (accumulate)
+    for (; s < n; ++s) dst[s] = ToHostFloat(dst[s] + static_cast<float>(src[s]));
+  else
+    for (; s < n; ++s) dst[s] = ToHostFloat(static_cast<float>(src[s]));
 }
 
 // Zero-filled scratch of the given size; the array entry follows the storage when
@@ -285,11 +313,6 @@ void IProcessFrame::ConvertOutputs(int nFrames, bool accumulate)
   for (OutChannel& ch : mOutChannels)
   {
     if (!ch.mConnected || !ch.mFloatDest) continue;
-    const double* src = *ch.mDest;
-    float* dst = ch.mFloatDest;
-    if (accumulate)
-      for (int s = 0; s < nFrames; ++s) dst[s] = ToHostFloat(dst[s] + static_cast<float>(src[s]));
-    else
-      for (int s = 0; s < nFrames; ++s) dst[s] = ToHostFloat(static_cast<float>(src[s]));
+    ConvertToHost(*ch.mDest, ch.mFloatDest, nFrames, accumulate);
   }
 }
