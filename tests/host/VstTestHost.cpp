@@ -134,6 +134,7 @@ void VstTestHost::OnHostCall(int32_t opcode, std::function<void()> hook)
 {
   std::lock_guard<std::mutex> g(mLock);
   mHookOpcode = opcode;
+  mHasHook = static_cast<bool>(hook);
   mHook = std::move(hook);
 }
 
@@ -186,12 +187,16 @@ void VstTestHost::ClearRecords()
 
 intptr_t VstTestHost::OnPluginCall(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
 {
-  std::function<void()> hook;
+  // Without a hook the call costs what a plain answer costs: no second lock.
+  if (mHasHook)
   {
-    std::lock_guard<std::mutex> g(mLock);
-    if (opcode == mHookOpcode) hook = mHook;
+    std::function<void()> hook;
+    {
+      std::lock_guard<std::mutex> g(mLock);
+      if (opcode == mHookOpcode) hook = mHook;
+    }
+    if (hook) hook();
   }
-  if (hook) hook();
   return Answer(opcode, index, value, ptr, opt);
 }
 

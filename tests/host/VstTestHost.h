@@ -33,6 +33,7 @@
 // are guarded by a mutex, so a test may drive the instance from several
 // threads. Nothing here throws; failures are return values.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -169,6 +170,7 @@ private:
   intptr_t mProcessLevel = kVstProcessLevelRealtime;
   bool mAcceptEvents = true;
   bool mRecording = true;
+  std::atomic<bool> mHasHook{false};
   int32_t mHookOpcode = -1;
   std::function<void()> mHook;
   std::vector<HostCall> mCalls;
