@@ -161,6 +161,38 @@ void ApplyParameterRecord(PluginHost& plugin, const std::vector<uint8_t>& b, siz
   if (header.name[0] != '\0') plugin.SetProgramName(header.name);
 }
 
+// The chunk form of a program (or bank) file: the chunk after the header and its
+// size field, which must match the file, handed to a plug-in that takes chunks.
+bool ApplyChunkForm(PluginHost& plugin, const std::vector<uint8_t>& b, bool program, std::string* error)
+{
+  const std::string what = program ? "program" : "bank";
+  const size_t sizeField = program ? kFxProgramHeaderSize : kFxBankHeaderSize;
+  if (!plugin.HasFlag(effFlagsProgramChunks))
+  {
+    *error = "the file holds a " + what + " chunk, but the plug-in does not take chunks";
+    return false;
+  }
+  if (b.size() < sizeField + 4)
+  {
+    *error = what + " file is cut short";
+    return false;
+  }
+  const uint32_t size = FieldAt(b, sizeField);
+  if (size == 0 || size > b.size() - sizeField - 4)
+  {
+    *error = what + " chunk size " + std::to_string(size) + " does not match the file";
+    return false;
+  }
+  const auto start = b.begin() + static_cast<std::ptrdiff_t>(sizeField + 4);
+  const std::vector<uint8_t> chunk(start, start + size);
+  if (!plugin.SetChunk(program, chunk))
+  {
+    *error = "the plug-in rejected the " + what + " chunk";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<uint8_t> MakeProgramBytes(PluginHost& plugin)
@@ -249,33 +281,7 @@ bool ApplyProgramBytes(PluginHost& plugin, const std::vector<uint8_t>& b, std::s
     return false;
   }
   if (!CheckOwner(plugin, b, error)) return false;
-  if (CodeAt(b, kFxKindOffset, kFxProgramChunk))
-  {
-    if (!plugin.HasFlag(effFlagsProgramChunks))
-    {
-      *error = "the file holds a program chunk, but the plug-in does not take chunks";
-      return false;
-    }
-    if (b.size() < kFxProgramHeaderSize + 4)
-    {
-      *error = "program file is cut short";
-      return false;
-    }
-    const uint32_t size = FieldAt(b, kFxProgramHeaderSize);
-    if (size == 0 || size > b.size() - kFxProgramHeaderSize - 4)
-    {
-      *error = "program chunk size " + std::to_string(size) + " does not match the file";
-      return false;
-    }
-    const auto start = b.begin() + kFxProgramHeaderSize + 4;
-    const std::vector<uint8_t> chunk(start, start + size);
-    if (!plugin.SetChunk(true, chunk))
-    {
-      *error = "the plug-in rejected the program chunk";
-      return false;
-    }
-    return true;
-  }
+  if (CodeAt(b, kFxKindOffset, kFxProgramChunk)) return ApplyChunkForm(plugin, b, true, error);
   if (!CheckParameterRecord(plugin, b, 0, "program file", error)) return false;
   ApplyParameterRecord(plugin, b, 0);
   return true;
@@ -304,33 +310,7 @@ bool ApplyBankBytes(PluginHost& plugin, const std::vector<uint8_t>& b, std::stri
   if (!CheckOwner(plugin, b, error)) return false;
   const uint32_t count = static_cast<uint32_t>(header.count);
   const int32_t current = header.currentProgram;
-  if (header.kind == kFxBankChunk)
-  {
-    if (!plugin.HasFlag(effFlagsProgramChunks))
-    {
-      *error = "the file holds a bank chunk, but the plug-in does not take chunks";
-      return false;
-    }
-    if (b.size() < kFxBankHeaderSize + 4)
-    {
-      *error = "bank file is cut short";
-      return false;
-    }
-    const uint32_t size = FieldAt(b, kFxBankHeaderSize);
-    if (size == 0 || size > b.size() - kFxBankHeaderSize - 4)
-    {
-      *error = "bank chunk size " + std::to_string(size) + " does not match the file";
-      return false;
-    }
-    const auto start = b.begin() + kFxBankHeaderSize + 4;
-    const std::vector<uint8_t> chunk(start, start + size);
-    if (!plugin.SetChunk(false, chunk))
-    {
-      *error = "the plug-in rejected the bank chunk";
-      return false;
-    }
-    return true;
-  }
+  if (header.kind == kFxBankChunk) return ApplyChunkForm(plugin, b, false, error);
   const size_t recordSize = kFxProgramHeaderSize + 4 * static_cast<size_t>(plugin.NumParams());
   if (count > static_cast<uint32_t>(kMaxPluginPrograms) || (b.size() - kFxBankHeaderSize) / recordSize < count)
   {
