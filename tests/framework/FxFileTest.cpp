@@ -38,10 +38,9 @@ float BEFloat(const std::string& bytes, size_t pos)
 
 void SetBE32(std::string* bytes, size_t pos, uint32_t v)
 {
-  (*bytes)[pos] = static_cast<char>(v >> 24);
-  (*bytes)[pos + 1] = static_cast<char>(v >> 16);
-  (*bytes)[pos + 2] = static_cast<char>(v >> 8);
-  (*bytes)[pos + 3] = static_cast<char>(v);
+  const char b[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                     static_cast<char>(v)};
+  bytes->replace(pos, 4, b, 4);
 }
 
 std::string Poke(std::string s, size_t pos, char c)
