@@ -1,5 +1,5 @@
 // The base owns its editor and drives it only through the editor's virtual
-// operations: a stand-in editor records what reaches it.
+// operations: a headless editor that records what reaches it.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TestEffect.h"
-#include "framework/graphics/IGraphics.h"
+#include "framework/graphics/platform/IGraphicsHeadless.h"
 
 namespace
 {
@@ -28,21 +28,24 @@ struct EditorLog
   std::vector<Push> pushes;
 };
 
-class StandInEditor : public IGraphics
+class StandInEditor : public IGraphicsHeadless
 {
 public:
-  StandInEditor(IEffectBase* plug, EditorLog* log, const char* name) : IGraphics(plug, 664, 472), mLog(log), mName(name)
+  StandInEditor(IEffectBase* plug, EditorLog* log, const char* name)
+      : IGraphicsHeadless(plug, 664, 472), mLog(log), mName(name)
   {
   }
   ~StandInEditor() override { mLog->events.push_back(mName + " deleted"); }
   void SetParameterFromPlug(int idx, double value, bool normalized) override
   {
     mLog->pushes.push_back(Push{idx, value, normalized});
+    IGraphicsHeadless::SetParameterFromPlug(idx, value, normalized);
   }
-  void PrepDraw() override { mLog->events.push_back(mName + " prepared, " + std::to_string(mLog->pushes.size())); }
-  void* OpenWindow(void*) override { return nullptr; }
-  void CloseWindow() override {}
-  bool WindowIsOpen() override { return false; }
+  void PrepDraw() override
+  {
+    mLog->events.push_back(mName + " prepared, " + std::to_string(mLog->pushes.size()));
+    IGraphicsHeadless::PrepDraw();
+  }
 
 private:
   EditorLog* mLog;

@@ -20,13 +20,8 @@
 #include "framework/raster/RAS_PNG.h"
 #include "tests/graphics/EditorFixture.h"
 
-// Text is drawn with the DejaVu faces only. CTest sets this; the same when the
-// program is run by hand.
-static const bool kFontsPinned = []
-{
-  setenv("FONTCONFIG_FILE", QV_GRAPHICS_FONTS_CONF, 0);
-  return true;
-}();
+// Text is drawn with the DejaVu faces only: the test main pins fontconfig to
+// them, also when the program is run by hand.
 
 namespace gfxtest
 {

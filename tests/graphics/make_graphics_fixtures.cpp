@@ -1,7 +1,7 @@
 // Draws the bitmaps of the editor tests with the raster library and writes
 // them as PNG files (checked in under tests/graphics/data):
 //   graphics_make_fixtures <output dir>
-// Run it with the tests' pinned fontconfig (FONTCONFIG_FILE), since the glyph
+// Run it with the tests' pinned fontconfig (FONTCONFIG_FILE=<build>/tests/fonts.conf), since the glyph
 // strip is drawn from the DejaVu monospace face.
 
 #include <cmath>
