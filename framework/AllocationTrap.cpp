@@ -10,6 +10,7 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cstddef>
 #include <new>
 
@@ -18,15 +19,23 @@
 namespace
 {
 
+// The process's definition of symbol, found on first use and kept in cache. The
+// cache is an atomic set up with the module's image, not a static constructed on
+// first use: a host may unload and load the module again while other threads
+// allocate, and nothing here is built or torn down with it.
 template <typename Fn>
-Fn NextDefinition(const char* symbol)
+Fn NextDefinition(std::atomic<Fn>& cache, const char* symbol)
 {
+  Fn fn = cache.load(std::memory_order_acquire);
+  if (fn) return fn;
   // The process's definition first (what the host replaced), then the one the
   // module itself depends on (a host without a C++ runtime of its own).
   void* found = dlsym(RTLD_DEFAULT, symbol);
   if (!found) found = dlsym(RTLD_NEXT, symbol);
   if (!found) ContractViolation("plug-in", "the module finds no allocation function to pass requests on to");
-  return reinterpret_cast<Fn>(found);
+  fn = reinterpret_cast<Fn>(found);
+  cache.store(fn, std::memory_order_release);
+  return fn;
 }
 
 void CheckNotInRenderLoop()
@@ -43,41 +52,41 @@ using NewAlignedFn = void* (*)(std::size_t, std::align_val_t);
 void* operator new(std::size_t size)
 {
   CheckNotInRenderLoop();
-  static const NewFn next = NextDefinition<NewFn>("_Znwm");
-  return next(size);
+  static std::atomic<NewFn> next{nullptr};
+  return NextDefinition(next, "_Znwm")(size);
 }
 
 void* operator new[](std::size_t size)
 {
   CheckNotInRenderLoop();
-  static const NewFn next = NextDefinition<NewFn>("_Znam");
-  return next(size);
+  static std::atomic<NewFn> next{nullptr};
+  return NextDefinition(next, "_Znam")(size);
 }
 
 void* operator new(std::size_t size, const std::nothrow_t& tag) noexcept
 {
   CheckNotInRenderLoop();
-  static const NewNothrowFn next = NextDefinition<NewNothrowFn>("_ZnwmRKSt9nothrow_t");
-  return next(size, tag);
+  static std::atomic<NewNothrowFn> next{nullptr};
+  return NextDefinition(next, "_ZnwmRKSt9nothrow_t")(size, tag);
 }
 
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
 {
   CheckNotInRenderLoop();
-  static const NewNothrowFn next = NextDefinition<NewNothrowFn>("_ZnamRKSt9nothrow_t");
-  return next(size, tag);
+  static std::atomic<NewNothrowFn> next{nullptr};
+  return NextDefinition(next, "_ZnamRKSt9nothrow_t")(size, tag);
 }
 
 void* operator new(std::size_t size, std::align_val_t align)
 {
   CheckNotInRenderLoop();
-  static const NewAlignedFn next = NextDefinition<NewAlignedFn>("_ZnwmSt11align_val_t");
-  return next(size, align);
+  static std::atomic<NewAlignedFn> next{nullptr};
+  return NextDefinition(next, "_ZnwmSt11align_val_t")(size, align);
 }
 
 void* operator new[](std::size_t size, std::align_val_t align)
 {
   CheckNotInRenderLoop();
-  static const NewAlignedFn next = NextDefinition<NewAlignedFn>("_ZnamSt11align_val_t");
-  return next(size, align);
+  static std::atomic<NewAlignedFn> next{nullptr};
+  return NextDefinition(next, "_ZnamSt11align_val_t")(size, align);
 }

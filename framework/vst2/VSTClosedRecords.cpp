@@ -2,22 +2,27 @@
 
 #if QV_HOST_CHECKS
 
-#include <mutex>
-#include <unordered_set>
+#include <atomic>
 
 namespace
 {
 
-// The records, by address only: a closed record's memory is never read.
+// The records of the last instances closed, by address only (a closed record's
+// memory is never read). A fixed ring of atomic slots: nothing allocated,
+// nothing to construct when the module is loaded, so a host may load, unload and
+// load it again from any thread. A call on an instance closed longer ago than
+// the ring remembers goes unreported.
+constexpr unsigned kRemembered = 256;
+
 struct ClosedRecords
 {
-  std::mutex mutex;
-  std::unordered_set<const AEffect*> records;
+  std::atomic<const AEffect*> slots[kRemembered];
+  std::atomic<unsigned> next;
 };
 
 ClosedRecords& Closed()
 {
-  static ClosedRecords closed;
+  static ClosedRecords closed{};
   return closed;
 }
 
@@ -25,23 +30,25 @@ ClosedRecords& Closed()
 
 void NoteRecordOpen(const AEffect* pEffect)
 {
-  ClosedRecords& closed = Closed();
-  std::lock_guard<std::mutex> lock(closed.mutex);
-  closed.records.erase(pEffect);
+  // A new instance's record may take a closed one's address.
+  for (std::atomic<const AEffect*>& slot : Closed().slots)
+  {
+    const AEffect* expected = pEffect;
+    slot.compare_exchange_strong(expected, nullptr);
+  }
 }
 
 void NoteRecordClosed(const AEffect* pEffect)
 {
   ClosedRecords& closed = Closed();
-  std::lock_guard<std::mutex> lock(closed.mutex);
-  closed.records.insert(pEffect);
+  closed.slots[closed.next.fetch_add(1) % kRemembered].store(pEffect);
 }
 
 bool IsClosedRecord(const AEffect* pEffect)
 {
-  ClosedRecords& closed = Closed();
-  std::lock_guard<std::mutex> lock(closed.mutex);
-  return closed.records.count(pEffect) != 0;
+  for (const std::atomic<const AEffect*>& slot : Closed().slots)
+    if (slot.load() == pEffect) return true;
+  return false;
 }
 
 #endif

@@ -1,8 +1,9 @@
 #pragma once
 // In builds with host checks, the effect records of the instances a host has
-// closed, so that a host's call on one of them is reported instead of reaching
-// freed memory (see framework/HostContract.h). A record is forgotten again when
-// a new instance's record takes its address. Elsewhere nothing is kept.
+// closed last, so that a host's call on one of them is reported instead of
+// reaching freed memory (see framework/HostContract.h). A record is forgotten
+// again when a new instance's record takes its address. Elsewhere nothing is
+// kept.
 
 #include "framework/vst2/vst2_abi.h"
 
