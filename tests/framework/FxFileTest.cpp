@@ -359,9 +359,7 @@ TEST(FxbFile, BadRecordStopsTheLoadAfterTheGoodOnes)
   for (int k = 0; k < 3; ++k)
   {
     fx.RestorePreset(k);
-    char name[16];
-    std::snprintf(name, sizeof(name), "Loaded %d", k);
-    fx.ModifyCurrentPreset(name);
+    fx.ModifyCurrentPreset(("Loaded " + std::to_string(k)).c_str());
   }
   const std::string path = dir.Path("b.fxb");
   fx.SaveBankAsFXB(&path);
