@@ -49,12 +49,6 @@ Quorvel::Quorvel(IInstanceInfo instanceInfo)
 
 Quorvel::~Quorvel() = default;
 
-void Quorvel::CreateGraphics()
-{
-  // The editor layout attaches here once the editor exists; until then the
-  // instance runs without one (the host sees no editor flag).
-}
-
 void Quorvel::Reset()
 {
   std::lock_guard<std::recursive_mutex> lock(GetMutex());
@@ -82,11 +76,6 @@ void Quorvel::OnHostIdentified()
   GetTime(&mTimeInfo);
   mTempo = mTimeInfo.tempo;
   updateStepTiming();
-}
-
-void Quorvel::OnIdle()
-{
-  // The step lights belong to the editor; without one there is nothing to show.
 }
 
 void Quorvel::ProcessMidiMsg(IMidiMsg* pMsg)

@@ -12,6 +12,7 @@
 //   QuorvelSequencer.cpp  the per-sample step sequencer and gate stage
 //   QuorvelParams.cpp     the parameter table, CreateParams, OnParamChange
 //   QuorvelPresets.cpp    the factory programs
+//   QuorvelEditor.cpp     the editor (laid out by QuorvelLayout.h) and its step lights
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +27,13 @@
 #include "framework/ITimeInfo.h"
 
 class IControl;
+class IGraphics;
+
+// An editor of w x h pixels for the plug-in, its timer at fps ticks per second
+// (0: the default rate), finding its bitmaps in the plug-in's bundle; it is the
+// platform's editor (the backend the module is linked with). Null when the
+// platform gives none.
+std::unique_ptr<IGraphics> MakeGraphics(IEffectBase* pPlug, int w, int h, int fps);
 
 // The binding is that of the format whose module the engine is compiled into.
 class Quorvel : public IEffectBinding

@@ -50,10 +50,14 @@ QV_VST2_EXPORT AEffect* VSTPluginMain(audioMasterCallback hostCallback)
 }
 
 // The older entry name. A C++ function cannot be called main with this
-// signature, so the symbol name is given to the linker directly.
+// signature, so the symbol name is given to the linker directly. A program that
+// links a plug-in into itself has a main of its own and builds this file with
+// QV_VST2_IN_PROCESS.
+#ifndef QV_VST2_IN_PROCESS
 QV_VST2_EXPORT AEffect* VSTPluginMainAlias(audioMasterCallback hostCallback) __asm__("main");
 
 AEffect* VSTPluginMainAlias(audioMasterCallback hostCallback)
 {
   return VSTPluginMain(hostCallback);
 }
+#endif

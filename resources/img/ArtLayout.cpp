@@ -1,65 +1,61 @@
 #include "resources/img/ArtLayout.h"
 
+#include <cstring>
+
 namespace art
 {
+namespace
+{
+
+// The editor's name without its directory (the file the editor finds).
+const char* FileName(const char* path)
+{
+  const char* slash = std::strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
+
+BitmapSpec Spec(BitmapId id, int w, int h)
+{
+  return {FileName(kEditorBitmaps[id].name), kEditorBitmaps[id].frames, w, h};
+}
+
+Placement At(int param, const char* label, LabelAt at)
+{
+  return {parameterProperties[param].x, parameterProperties[param].y,
+          static_cast<BitmapId>(kParamControls[param].bitmap), label, at};
+}
+
+}  // namespace
 
 const BitmapSpec kBitmaps[kNumBitmaps] = {
-    {"QuorvelGUI10.png", 1, kEditorW, kEditorH},
-    {"knob_64_white1.png", 30, 64, 64},
-    {"big_button.png", 2, 64, 64},
-    {"XV VFader.png", 3, 34, 72},
-    {"S_Button-1.png", 2, 32, 20},
-    {"Prophet 5 Button mini .png", 2, 28, 30},
-    {"Green LED.png", 2, 22, 18},
-    {"knob_64_white1 8 step.png", 8, 64, 64},
-    {"mixer_blue_9_steps.png", 9, 32, 42},
-    {"mixer_blue_15_steps.png", 15, 32, 42},
-    {"mixer_blue_cont_steps.png", 64, 32, 42},
+    Spec(kBackground, kEditorW, kEditorH),
+    Spec(kKnob, 64, 64),
+    Spec(kBigButton, 64, 64),
+    Spec(kSelector, 34, 72),
+    Spec(kSwitch, 32, 20),
+    Spec(kStepSwitch, 28, 30),
+    Spec(kLed, 22, 18),
+    Spec(kRateKnob, 64, 64),
+    Spec(kSpeedKnob, 32, 42),
+    Spec(kIntervalKnob, 32, 42),
+    Spec(kNoteLenKnob, 32, 42),
 };
 
 const Placement kControls[kNumParams] = {
-    {58, 177, kKnob, "ATTACK", LabelAt::Above},
-    {130, 177, kKnob, "DECAY", LabelAt::Above},
-    {202, 177, kKnob, "SUSTAIN", LabelAt::Above},
-    {274, 177, kKnob, "RELEASE", LabelAt::Above},
-    {58, 289, kKnob, "ATTACK", LabelAt::Above},
-    {130, 289, kKnob, "DECAY", LabelAt::Above},
-    {202, 289, kKnob, "SUSTAIN", LabelAt::Above},
-    {274, 289, kKnob, "RELEASE", LabelAt::Above},
-    {58, 65, kKnob, "CUTOFF", LabelAt::Above},
-    {130, 65, kKnob, "RESONANCE", LabelAt::Above},
-    {378, 177, kKnob, "DEPTH", LabelAt::Above},
-    {450, 177, kRateKnob, "RATE", LabelAt::Above},
-    {500, 154, kSwitch, "TRIPLE", LabelAt::Above},
-    {378, 289, kKnob, "DEPTH", LabelAt::Above},
-    {450, 289, kRateKnob, "RATE", LabelAt::Above},
-    {500, 266, kSwitch, "TRIPLE", LabelAt::Above},
-    {372, 26, kBigButton, "PUSH!!", LabelAt::Below},
-    {278, 30, kSelector, "TYPE", LabelAt::Below},
-    {535, 147, kSelector, "WAVE", LabelAt::Below},
-    {535, 259, kSelector, "WAVE", LabelAt::Below},
-    {23, 420, kStepSwitch, nullptr, LabelAt::Above},
-    {55, 420, kStepSwitch, nullptr, LabelAt::Above},
-    {87, 420, kStepSwitch, nullptr, LabelAt::Above},
-    {119, 420, kStepSwitch, nullptr, LabelAt::Above},
-    {151, 420, kStepSwitch, nullptr, LabelAt::Above},
-    {183, 420, kStepSwitch, nullptr, LabelAt::Above},
-    {215, 420, kStepSwitch, nullptr, LabelAt::Above},
-    {247, 420, kStepSwitch, nullptr, LabelAt::Above},
-    {279, 420, kStepSwitch, nullptr, LabelAt::Above},
-    {311, 420, kStepSwitch, nullptr, LabelAt::Above},
-    {343, 420, kStepSwitch, nullptr, LabelAt::Above},
-    {375, 420, kStepSwitch, nullptr, LabelAt::Above},
-    {407, 420, kStepSwitch, nullptr, LabelAt::Above},
-    {439, 420, kStepSwitch, nullptr, LabelAt::Above},
-    {471, 420, kStepSwitch, nullptr, LabelAt::Above},
-    {503, 420, kStepSwitch, nullptr, LabelAt::Above},
-    {501, 71, kSwitch, "MIDI MODE", LabelAt::Above},
-    {534, 410, kNoteLenKnob, "NOTE LEN", LabelAt::Below},
-    {604, 412, kIntervalKnob, "INTERVAL", LabelAt::Below},
-    {572, 380, kSpeedKnob, "SPEED", LabelAt::Above},
-    {202, 65, kKnob, "ENV AMOUNT", LabelAt::Above},
-    {552, 69, kKnob, "DRY / WET", LabelAt::Above},
+    At(0, "ATTACK", LabelAt::Above),     At(1, "DECAY", LabelAt::Above),       At(2, "SUSTAIN", LabelAt::Above),
+    At(3, "RELEASE", LabelAt::Above),    At(4, "ATTACK", LabelAt::Above),      At(5, "DECAY", LabelAt::Above),
+    At(6, "SUSTAIN", LabelAt::Above),    At(7, "RELEASE", LabelAt::Above),     At(8, "CUTOFF", LabelAt::Above),
+    At(9, "RESONANCE", LabelAt::Above),  At(10, "DEPTH", LabelAt::Above),      At(11, "RATE", LabelAt::Above),
+    At(12, "TRIPLE", LabelAt::Above),    At(13, "DEPTH", LabelAt::Above),      At(14, "RATE", LabelAt::Above),
+    At(15, "TRIPLE", LabelAt::Above),    At(16, "PUSH!!", LabelAt::Below),     At(17, "TYPE", LabelAt::Below),
+    At(18, "WAVE", LabelAt::Below),      At(19, "WAVE", LabelAt::Below),       At(20, nullptr, LabelAt::Above),
+    At(21, nullptr, LabelAt::Above),     At(22, nullptr, LabelAt::Above),      At(23, nullptr, LabelAt::Above),
+    At(24, nullptr, LabelAt::Above),     At(25, nullptr, LabelAt::Above),      At(26, nullptr, LabelAt::Above),
+    At(27, nullptr, LabelAt::Above),     At(28, nullptr, LabelAt::Above),      At(29, nullptr, LabelAt::Above),
+    At(30, nullptr, LabelAt::Above),     At(31, nullptr, LabelAt::Above),      At(32, nullptr, LabelAt::Above),
+    At(33, nullptr, LabelAt::Above),     At(34, nullptr, LabelAt::Above),      At(35, nullptr, LabelAt::Above),
+    At(36, "MIDI MODE", LabelAt::Above), At(37, "NOTE LEN", LabelAt::Below),   At(38, "INTERVAL", LabelAt::Below),
+    At(39, "SPEED", LabelAt::Above),     At(40, "ENV AMOUNT", LabelAt::Above), At(41, "DRY / WET", LabelAt::Above),
 };
 
 }  // namespace art
