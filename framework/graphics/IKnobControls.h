@@ -18,6 +18,7 @@ public:
   void OnMouseWheel(int x, int y, IMouseMod* pMod, int d) override;
   void SetGearing(double gearing) { mGearing = gearing; }
   double GetGearing() const { return mGearing; }
+  EDirection GetDirection() const { return mDirection; }
 
 protected:
   EDirection mDirection;

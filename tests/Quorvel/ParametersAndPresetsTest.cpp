@@ -64,7 +64,7 @@ TEST_F(Plugin, IdentifiesItselfAsTheGate)
   EXPECT_EQ(mHost.NumOutputs(), 2);
   EXPECT_EQ(mHost.Effect()->uniqueID, 0x52697A69);  // 'Rizi'
   EXPECT_EQ(mHost.Effect()->version, 10001);
-  EXPECT_EQ(mHost.Effect()->flags, 0x1018);  // replacing, double, mono; no editor yet
+  EXPECT_EQ(mHost.Effect()->flags, 0x1019);  // editor, mono, replacing, double
   EXPECT_EQ(mHost.EffectName(), "Quorvel");
   EXPECT_EQ(mHost.VendorString(), "Havrik");
   EXPECT_EQ(mHost.ProductString(), "");

@@ -294,7 +294,7 @@ TEST_F(QuorvelRender, InfoListsParametersAndPrograms)
   ASSERT_EQ(r.exitCode, 0) << r.err;
   for (const char* s :
        {"\"name\": \"Quorvel\"", "\"vendor\": \"Havrik\"", "\"uniqueId\": \"Rizi\"", "\"version\": 10001",
-        "\"flags\": 4120", "{\"index\": 1, \"name\": \"Tranceizer\"}", "{\"index\": 29, \"name\": \"Empty\"}",
+        "\"flags\": 4121", "{\"index\": 1, \"name\": \"Tranceizer\"}", "{\"index\": 29, \"name\": \"Empty\"}",
         "\"name\": \"Dry Wet\"", "\"name\": \"Filter Cutoff\", \"label\": \"\", \"display\": \"0.286\"",
         "\"min\": \"0.010\", \"max\": \"0.990\""})
     EXPECT_NE(r.out.find(s), std::string::npos) << s;
