@@ -61,17 +61,20 @@ bench: build
 	@for b in $(BUILD)/bin/bench_* $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && [ "$${b##*/}" != bench_render ] && "$$b"; done; true
 	@if [ -x $(BUILD)/bench/tools/bench_render ]; then $(BUILD)/bench/tools/bench_render; fi
 
-# The built-in chord (8 bars at 128 BPM) through Quorvel's "Tranceizer" program.
-# Only the plug-in and the renderer are built: the demo does not wait for (or
-# depend on) the tests, benchmarks and fuzz targets.
+# The built-in chord (8 bars at 128 BPM) through Quorvel's "Tranceizer" program,
+# and the editor showing that program. Only the plug-in, the renderer and the
+# snapshot tool are built: the demo does not wait for (or depend on) the tests,
+# benchmarks and fuzz targets.
 demo: setup
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target Quorvel quorvel-render
+	@cmake --build $(BUILD) -j $(JOBS) --target Quorvel quorvel-render quorvel-snapshot
 	@mkdir -p out
 	@$(BUILD)/bin/quorvel-render --plugin $(BUILD)/vst/Quorvel.so --program Tranceizer \
 		--output out/demo.wav --plot out/demo.png --quiet >/dev/null
+	@$(BUILD)/bin/quorvel-snapshot --program Tranceizer --output out/editor.png
 	@echo "demo: audio   $(CURDIR)/out/demo.wav"
 	@echo "demo: picture $(CURDIR)/out/demo.png"
+	@echo "demo: editor  $(CURDIR)/out/editor.png"
 
 # Redraws the editor's artwork (the PNGs in resources/img, which are checked in)
 # and writes previews of it to out/artwork/.

@@ -216,7 +216,7 @@ const char* UsageText()
          "  --click X,Y[,MODS]  --double-click X,Y[,MODS]  --wheel X,Y,NOTCHES[,MODS]\n"
          "MODS: shift, control, alt, right (the right button), joined by '+'.\n"
          "Example: drag \"Filter Type\" from its lowest to its highest position:\n"
-         "  quorvel-snapshot -o type.png --press 295,60 --drag 295,-12 --release 295,-12\n";
+         "  quorvel-snapshot -o type.png --press 295,66 --drag 295,-6 --release 295,-6\n";
 }
 
 }  // namespace snapshot
