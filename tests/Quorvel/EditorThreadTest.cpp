@@ -23,7 +23,7 @@ constexpr int kUIRounds = 200;
 constexpr int kCutoff = 8;
 constexpr int kStep9 = 28;
 
-TEST(EditorThreads, ProcessingAutomationIdleAndRedrawTogether)
+TEST(QuorvelEditorThreads, ProcessingAutomationIdleAndRedrawTogether)
 {
   snapshot::EditorSession session;
   ASSERT_TRUE(session.Create());
