@@ -76,6 +76,11 @@ public:
   virtual void* OpenWindow(void* pParent) = 0;
   virtual void CloseWindow() = 0;
   virtual bool WindowIsOpen() = 0;
+  // The host's idle request has just reached the plug-in (called under the
+  // instance mutex; it must not wait for the editor). A backend whose timer
+  // runs on its own can call the plug-in's OnIdle itself while a host sends no
+  // idle requests.
+  virtual void OnHostIdle() {}
   virtual int Width() const { return mWidth; }
   virtual int Height() const { return mHeight; }
 

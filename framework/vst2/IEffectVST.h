@@ -6,8 +6,10 @@
 // queries, host identification, MIDI and SysEx out) through the host callback.
 //
 // Every entry from the host (dispatcher, processing, get/set parameter) holds the
-// instance mutex for its whole duration; close releases it before the instance
-// is deleted. No exception leaves an entry point: a request that fails answers
+// instance mutex for its whole duration, with two exceptions: close releases it
+// before the instance is deleted, and the editor's opening and closing run with
+// it let go (a window backend's own thread may be waiting for it, and opening or
+// closing waits for that thread). No exception leaves an entry point: a request that fails answers
 // its failure value (0) and leaves the instance usable.
 //
 // The processing callbacks are the base's process frame (IEffectBase::
@@ -33,6 +35,7 @@
 // name; 32 is the smallest buffer a known Linux host passes.
 
 #include <cstdint>
+#include <mutex>
 
 #include "framework/ByteChunk.h"
 #include "framework/IEffectBase.h"
@@ -136,6 +139,9 @@ private:
   intptr_t SetSpeakerArrangement(intptr_t value, void* ptr);
   intptr_t VendorSpecific(int32_t idx, intptr_t value, void* ptr, float opt);
   intptr_t CanDo(const char* text);
+  // effEditOpen and effEditClose; they let the instance mutex go around the
+  // window's opening and closing.
+  intptr_t EditWindow(int32_t opCode, void* ptr, std::unique_lock<std::recursive_mutex>* pLock);
 
   intptr_t CallHost(int32_t opcode, int32_t idx = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f);
   // A time record, or null: the host's answer to audioMasterGetTime with the mask.
@@ -145,6 +151,9 @@ private:
   // Editor glue: the only code of the binding that touches the editor's type.
   bool GUIOpenWindow(void* pParent);
   void GUICloseWindow();
+  // The host's idle request reached the plug-in (the editor's timer stands in
+  // for it while a host sends none).
+  void GUIHostIdle();
   void GUISetParameterFromPlug(int paramIdx, double value, bool normalized);
   void GUIEditRect();
 

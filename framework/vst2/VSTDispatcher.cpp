@@ -94,16 +94,18 @@ intptr_t IEffectVST::VSTDispatcher(AEffect* pEffect, int32_t opCode, int32_t idx
       return 0;
     }
     IHostContract::Entry entry(_this->HostContract());
-    std::lock_guard<std::recursive_mutex> lock(_this->GetMutex());
+    std::unique_lock<std::recursive_mutex> lock(_this->GetMutex());
     // Idle requests come from whichever thread the host idles on.
     if (opCode == effIdle || opCode == effEditIdle)
     {
       _this->OnIdle();
+      _this->GUIHostIdle();
       return 0;
     }
     Trace(__func__, __LINE__, "%d(%s):%d:%d", opCode, VSTOpcodeStr(opCode), idx, static_cast<int>(value));
     if (opCode >= effNumOpcodes) return 0;
     CheckMainThreadRequest(_this->HostContract(), opCode);
+    if (opCode == effEditOpen || opCode == effEditClose) return _this->EditWindow(opCode, ptr, &lock);
     return _this->Dispatch(opCode, idx, value, ptr, opt);
   }
   catch (...)
@@ -122,7 +124,34 @@ void IEffectVST::CloseFromHost()
     CheckMainThreadRequest(HostContract(), effClose);
     HostContract().CheckNoEntryInFlight("the instance was closed while another entry was running or waiting");
   }
+  // An editor window the host left open is closed while the whole plug-in still
+  // exists, with the mutex let go: a window backend's thread may be waiting for
+  // it to finish a gesture, and closing waits for that thread.
+  GUICloseWindow();
   delete this;
+}
+
+intptr_t IEffectVST::EditWindow(int32_t opCode, void* ptr, std::unique_lock<std::recursive_mutex>* pLock)
+{
+  // A window backend may run the editor on a thread of its own that calls the
+  // plug-in (under this mutex) for every gesture; opening and closing wait for
+  // that thread, so they run with the mutex let go. The plug-in's own
+  // notifications stay under it. The host's entry stays counted throughout, so
+  // closing the instance meanwhile is still reported.
+  if (!GetGUI()) return 0;
+  if (opCode == effEditClose)
+  {
+    OnGUIClose();
+    pLock->unlock();
+    GUICloseWindow();
+    return 1;
+  }
+  pLock->unlock();
+  const bool opened = GUIOpenWindow(ptr);
+  pLock->lock();
+  if (!opened) return 0;
+  OnGUIOpen();
+  return 1;
 }
 
 intptr_t IEffectVST::Dispatch(int32_t opCode, int32_t idx, intptr_t value, void* ptr, float opt)
@@ -200,20 +229,6 @@ intptr_t IEffectVST::Dispatch(int32_t opCode, int32_t idx, intptr_t value, void*
         return 1;
       }
       return 0;
-
-    case effEditOpen:
-      if (GetGUI() && GUIOpenWindow(ptr))
-      {
-        OnGUIOpen();
-        return 1;
-      }
-      return 0;
-
-    case effEditClose:
-      if (!GetGUI()) return 0;
-      OnGUIClose();
-      GUICloseWindow();
-      return 1;
 
     case effIdentify:
       return kIdentifyTag;

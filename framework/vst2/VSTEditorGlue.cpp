@@ -15,6 +15,11 @@ void IEffectVST::GUICloseWindow()
   if (IGraphics* pGraphics = GetGUI()) pGraphics->CloseWindow();
 }
 
+void IEffectVST::GUIHostIdle()
+{
+  if (IGraphics* pGraphics = GetGUI()) pGraphics->OnHostIdle();
+}
+
 void IEffectVST::GUISetParameterFromPlug(int paramIdx, double value, bool normalized)
 {
   if (IGraphics* pGraphics = GetGUI()) pGraphics->SetParameterFromPlug(paramIdx, value, normalized);
