@@ -379,7 +379,11 @@ void IGraphicsX11::HandleEvent(xcb_generic_event_t* pEvent)
     {
       // The field loses its focus with the editor: editing ends, as with Return.
       auto* e = As<xcb_focus_out_event_t>(pEvent);
-      if (e->event == mWindow && e->mode == XCB_NOTIFY_MODE_NORMAL && e->detail != XCB_NOTIFY_DETAIL_INFERIOR)
+      // (Not when the focus only moves into the editor from under the pointer,
+      // or into its own field.)
+      if (e->event == mWindow && e->mode == XCB_NOTIFY_MODE_NORMAL &&
+          (e->detail == XCB_NOTIFY_DETAIL_ANCESTOR || e->detail == XCB_NOTIFY_DETAIL_VIRTUAL ||
+           e->detail == XCB_NOTIFY_DETAIL_NONLINEAR || e->detail == XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL))
         CommitTextEntry();
       break;
     }
