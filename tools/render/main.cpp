@@ -1,12 +1,20 @@
 // quorvel-render: an offline VST 2 host. See RenderOptions.cpp for the command line.
 #include <cstdio>
+#include <cstring>
 #include <string>
+
+#ifdef QV_RENDER_EDIT
+#include "tools/render/EditCommand.h"
+#endif
 
 #include "tools/render/RenderCommand.h"
 #include "tools/render/RenderOptions.h"
 
 int main(int argc, char** argv)
 {
+#ifdef QV_RENDER_EDIT
+  if (argc >= 2 && std::strcmp(argv[1], "edit") == 0) return qvrender::RunEdit(argc - 2, argv + 2, stdout, stderr);
+#endif
   qvrender::RenderOptions options;
   std::string error;
   if (!qvrender::ParseRenderOptions(argc, argv, &options, &error))
