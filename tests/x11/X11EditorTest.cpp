@@ -105,14 +105,19 @@ TEST_F(X11Test, DraggingTheKnobUpByItsHeightMovesItAQuarter)
   host->ClearRecords();
 
   const int cx = kLevelX + kKnobSize / 2, cy = kLevelY + kKnobSize / 2;
-  // Up by the knob's height with gearing 4: +0.25, each step sent at once.
-  mDisplay.Drag(editor, cx, cy + 20, cx, cy + 20 - kKnobSize, 6);
+  // Up by the knob's height with gearing 4: +0.25; each move is sent at once,
+  // while the button is still down.
+  mDisplay.MoveTo(editor, cx, cy + 20);
+  mDisplay.Button(1, true);
+  mDisplay.MoveTo(editor, cx, cy + 20 - kKnobSize / 2);
+  EXPECT_TRUE(WaitFor([&] { return std::fabs(host->GetParameter(kLevel) - 0.625f) < 1e-6f; }));
+  mDisplay.MoveTo(editor, cx, cy + 20 - kKnobSize);
+  EXPECT_TRUE(WaitFor([&] { return std::fabs(host->GetParameter(kLevel) - 0.75f) < 1e-6f; }));
+  EXPECT_EQ(EditsOf(host.get(), kLevel), std::make_pair(1, 0));
+  mDisplay.Button(1, false);
   ASSERT_TRUE(WaitFor([&] { return EditsOf(host.get(), kLevel).second == 1; }));
   EXPECT_NEAR(host->GetParameter(kLevel), 0.75f, 1e-6f);
   EXPECT_EQ(EditsOf(host.get(), kLevel), std::make_pair(1, 1));
-  int steps = 0;
-  for (const auto& a : host->Automation()) steps += a.index == kLevel;
-  EXPECT_GE(steps, 2);
 
   // Frame of 0.75: trunc(29 * 0.75 + 0.5) + 1 = 23.
   ExpectedControl knob;
@@ -291,6 +296,8 @@ TEST_F(X11Test, TheMenuOpensBelowTheControlAndAChosenEntrySetsTheParameter)
   EXPECT_EQ(host->ParamDisplay(kMode), "High");
   // The press that opened the menu still ends its edit.
   EXPECT_TRUE(WaitFor([&] { return EditsOf(host.get(), kMode) == std::make_pair(1, 1); }));
+  ASSERT_TRUE(WaitTicks(host.get(), 2));
+  EXPECT_EQ(EditsOf(host.get(), kMode), std::make_pair(1, 1));
   host->Dispatch(effEditClose);
 }
 

@@ -65,6 +65,9 @@ void* IGraphicsX11::OpenWindow(void* pParent)
 {
   std::lock_guard<std::mutex> windowLock(mWindowMutex);
   StopThread();
+  // Asked from inside one of the editor's own events: the old window's thread
+  // is still running that event, and a new one cannot start before it ends.
+  if (mThread.joinable()) return nullptr;
   const xcb_window_t parent = (xcb_window_t)(uintptr_t)pParent;
   if (!parent || mWakeFd < 0 || Width() <= 0 || Height() <= 0) return nullptr;
 
@@ -106,6 +109,8 @@ void* IGraphicsX11::OpenWindow(void* pParent)
   mPresenter = std::move(presenter);
   mField.reset(new X11TextField);
   mWindow = window;
+  mWindowW = Width();
+  mWindowH = Height();
   mParent = parent;
   mWindowLost = false;
   mCursorShownHidden = false;
@@ -199,6 +204,7 @@ void IGraphicsX11::Run()
   {
     HandleEvents();
     if (mStop) break;
+    SyncSize();
     PresentPending();
     SyncTextField();
     SyncCursor();
@@ -296,6 +302,26 @@ bool IGraphicsX11::DrawScreen(IRECT* pR)
   }
   if (mPresenter->Present(surface, r)) ++mPresentations;
   return true;
+}
+
+void IGraphicsX11::SyncSize()
+{
+  int w, h;
+  {
+    Scope s(this);
+    w = Width();
+    h = Height();
+  }
+  if ((w == mWindowW && h == mWindowH) || w <= 0 || h <= 0) return;
+  // The plug-in resized its editor: the window and its image follow.
+  mWindowW = w;
+  mWindowH = h;
+  const uint32_t size[] = {(uint32_t)w, (uint32_t)h};
+  xcb_configure_window(mConn->Conn(), mWindow, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+  mPresenter->Init(mConn.get(), mWindow, w, h, true);
+  mUsesShm = mPresenter->UsesShm();
+  Scope s(this);
+  SetAllControlsDirty();
 }
 
 void IGraphicsX11::PresentPending()
@@ -418,9 +444,15 @@ void IGraphicsX11::HandleButton(xcb_button_press_event_t* pEvent, bool press)
   IMouseMod mod = MakeMouseMod(which, shift, control, alt);
   if (!press)
   {
+    if (button == mStaleRelease)
+    {
+      mStaleRelease = 0;
+      return;
+    }
     OnMouseUp(x, y, &mod);
     return;
   }
+  mStaleRelease = 0;
 
   // Keys go to the editor it was clicked in (the host gets those it does not take).
   xcb_set_input_focus(mConn->Conn(), XCB_INPUT_FOCUS_PARENT, mWindow, pEvent->time);
@@ -452,7 +484,13 @@ void IGraphicsX11::HandleButton(xcb_button_press_event_t* pEvent, bool press)
     std::unique_ptr<xcb_query_pointer_reply_t, X11Free> pointer(
         xcb_query_pointer_reply(mConn->Conn(), xcb_query_pointer(mConn->Conn(), mWindow), nullptr));
     const uint16_t held = button == 1 ? XCB_BUTTON_MASK_1 : XCB_BUTTON_MASK_3;
-    if (!pointer || !(pointer->mask & held)) OnMouseUp(x, y, &mod);
+    if (!pointer || !(pointer->mask & held))
+    {
+      OnMouseUp(x, y, &mod);
+      // The release itself may still be on its way (read before the menu
+      // took the pointer): it must not reach the editor a second time.
+      mStaleRelease = button;
+    }
   }
 }
 

@@ -136,6 +136,7 @@ private:
   void HandleMotion(xcb_motion_notify_event_t* pEvent);
   void HandleKey(xcb_key_press_event_t* pEvent, bool press);
   void PresentPending();
+  void SyncSize();
   void SyncTextField();
   void SyncCursor();
   void CommitTextEntry();
@@ -165,11 +166,13 @@ private:
   std::unique_ptr<X11TextField> mField;
   xcb_window_t mWindow = 0;
   xcb_window_t mParent = 0;
+  int mWindowW = 0, mWindowH = 0;
   xcb_cursor_t mBlankCursor = 0;
   bool mCursorShownHidden = false;
   bool mWindowLost = false;
   bool mInModal = false;          // a menu's loop runs
   bool mMenuDuringPress = false;  // a menu ran inside the press being handled
+  uint8_t mStaleRelease = 0;      // the release of this button was given already
   unsigned mFieldGeneration = 0;  // the field the window shows
   std::chrono::steady_clock::time_point mNextTick;
   std::chrono::nanoseconds mPeriod;
