@@ -234,13 +234,21 @@ TEST_F(X11Test, ATypedValueReachesTheParameterAndRefusedKeysDoNot)
   for (int i = 0; i < 8; ++i) mDisplay.TypeKey(XK_BackSpace);
   for (unsigned long k : {XK_a, XK_minus, XK_6, XK_x, XK_period, XK_5}) mDisplay.TypeKey(k);
   // The field shows "-6.5" in black on white (and the caret).
-  Screenshot field;
   ASSERT_EQ(mDisplay.Children(editor).size(), 1u);
-  ASSERT_TRUE(mDisplay.Grab(mDisplay.Children(editor)[0], &field));
-  int ink = 0, paper = 0;
-  for (uint32_t p : field.mPixels) (p == 0xffffff ? paper : ink) += (p == 0xffffff || p < 0x404040) ? 1 : 0;
-  EXPECT_GT(ink, 20);
-  EXPECT_GT(paper, 300);
+  const Window fieldWindow = mDisplay.Children(editor)[0];
+  EXPECT_TRUE(WaitFor(
+      [&]
+      {
+        Screenshot field;
+        if (!mDisplay.Grab(fieldWindow, &field)) return false;
+        int ink = 0, paper = 0;
+        for (uint32_t p : field.mPixels)
+        {
+          ink += p < 0x404040;
+          paper += p == 0xffffff;
+        }
+        return ink > 20 && paper > 300;
+      }));
   mDisplay.TypeKey(XK_Return);
   // -6.5 on -10..10 is 0.175.
   ASSERT_TRUE(WaitFor([&] { return std::fabs(host->GetParameter(kOffset) - 0.175f) < 1e-6f; }));

@@ -113,6 +113,7 @@ void* IGraphicsX11::OpenWindow(void* pParent)
   mWindowH = Height();
   mParent = parent;
   mWindowLost = false;
+  mExposed = false;
   mCursorShownHidden = false;
   mClickCount = 0;
   mLastButton = 0;
@@ -300,7 +301,9 @@ bool IGraphicsX11::DrawScreen(IRECT* pR)
     Wake();
     return true;
   }
-  if (mPresenter->Present(surface, r)) ++mPresentations;
+  // Before the window is first exposed nothing shows: the exposure presents
+  // the whole surface.
+  if (mExposed && mPresenter->Present(surface, r)) ++mPresentations;
   return true;
 }
 
@@ -328,6 +331,7 @@ void IGraphicsX11::PresentPending()
 {
   Scope s(this);
   if (mPendingPresent.Empty()) return;
+  if (!mExposed) return;
   const IRECT r = mPendingPresent;
   mPendingPresent = IRECT();
   if (RAS_IBitmap* surface = GetDrawBitmap())
@@ -371,6 +375,7 @@ void IGraphicsX11::HandleEvent(xcb_generic_event_t* pEvent)
       const IRECT r(e->x, e->y, e->x + e->width, e->y + e->height);
       if (e->window == mWindow)
       {
+        mExposed = true;
         mPendingPresent = mPendingPresent.Union(&r);
         if (e->count == 0) PresentPending();
       }

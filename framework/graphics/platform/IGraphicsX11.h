@@ -104,7 +104,8 @@ public:
   void RemoveSubWindow() override {}
 
   // ---- For tests and tools -------------------------------------------------------------------------
-  // Timer ticks run since the window opened, and surface presentations.
+  // Timer ticks run since the window opened, and presentations of the surface
+  // on the screen (counted once the server has them).
   int Ticks() const { return mTicks.load(); }
   int Presentations() const { return mPresentations.load(); }
   // Whether the window's pixels go through shared memory.
@@ -170,6 +171,7 @@ private:
   xcb_cursor_t mBlankCursor = 0;
   bool mCursorShownHidden = false;
   bool mWindowLost = false;
+  bool mExposed = false;          // the window has been shown
   bool mInModal = false;          // a menu's loop runs
   bool mMenuDuringPress = false;  // a menu ran inside the press being handled
   uint8_t mStaleRelease = 0;      // the release of this button was given already

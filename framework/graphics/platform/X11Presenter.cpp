@@ -193,6 +193,7 @@ bool X11Presenter::Present(RAS_IBitmap* pBitmap, IRECT r)
                   (int16_t)(r.T + y), 0, f.mDepth, (uint32_t)(rows * rowBytes),
                   mStaging.data() + (size_t)y * (size_t)rowBytes);
   }
-  mConn->Flush();
-  return !mConn->Dead();
+  // Until the server has the picture: a redraw never queues behind another,
+  // and whoever counts the presentations sees them on the screen.
+  return mConn->Sync();
 }
