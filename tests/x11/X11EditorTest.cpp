@@ -327,6 +327,33 @@ TEST_F(X11Test, APressOutsideTheMenuDismissesItWithoutAChange)
   host->Dispatch(effEditClose);
 }
 
+TEST_F(X11Test, APointerRestingOnAControlShowsItsToolTipUntilItMoves)
+{
+  auto host = LoadEffect();
+  const Window parent = mDisplay.MakeWindow(400, 300);
+  const Window editor = OpenEditor(host.get(), parent);
+  ASSERT_NE(editor, 0u);
+  mDisplay.MoveTo(editor, kLevelX + 20, kLevelY + 20);
+  std::vector<Window> tips;
+  ASSERT_TRUE(WaitFor(
+      [&]
+      {
+        tips = mDisplay.OverrideRedirectWindows();
+        return tips.size() == 1;
+      }));
+  // Beside the pointer, with the text "Level" in it.
+  int tx = 0, ty = 0, ex = 0, ey = 0, tw = 0, th = 0;
+  ASSERT_TRUE(mDisplay.Geometry(tips[0], &tx, &ty, &tw, &th));
+  ASSERT_TRUE(mDisplay.Geometry(editor, &ex, &ey, nullptr, nullptr));
+  EXPECT_GT(tx - ex, kLevelX + 20);
+  EXPECT_GT(ty - ey, kLevelY + 20);
+  EXPECT_GT(tw, 20);
+  EXPECT_GT(th, 8);
+  mDisplay.MoveTo(editor, kLevelX + 25, kLevelY + 25);
+  EXPECT_TRUE(WaitFor([&] { return mDisplay.OverrideRedirectWindows().empty(); }));
+  host->Dispatch(effEditClose);
+}
+
 TEST_F(X11Test, KeysTheEditorDoesNotTakeGoOnToTheHostsWindow)
 {
   auto host = LoadEffect();

@@ -78,8 +78,13 @@ bool X11Test::WaitTicks(qvtest::VstTestHost* pHost, int ticks)
 
 bool ComposeControl(const char* bitmapFile, int frames, int frame, int x, int y, ExpectedControl* pOut)
 {
-  const std::string dir = QV_X11_TEST_DATA_DIR;
-  std::unique_ptr<RAS_IBitmap> bg(RAS_LoadPNG((dir + "/background.png").c_str(), nullptr));
+  return ComposeControl(QV_X11_TEST_DATA_DIR, "background.png", bitmapFile, frames, frame, x, y, pOut);
+}
+
+bool ComposeControl(const std::string& dir, const char* backgroundFile, const char* bitmapFile, int frames, int frame,
+                    int x, int y, ExpectedControl* pOut)
+{
+  std::unique_ptr<RAS_IBitmap> bg(RAS_LoadPNG((dir + "/" + backgroundFile).c_str(), nullptr));
   std::unique_ptr<RAS_IBitmap> bmp(RAS_LoadPNG((dir + "/" + bitmapFile).c_str(), nullptr));
   if (!bg || !bmp || frames < 1) return false;
   const int w = bmp->getWidth(), h = bmp->getHeight() / frames;

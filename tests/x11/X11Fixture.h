@@ -53,6 +53,9 @@ struct ExpectedControl
   std::vector<uint32_t> mPixels;
 };
 bool ComposeControl(const char* bitmapFile, int frames, int frame, int x, int y, ExpectedControl* pOut);
+// The same from the bitmaps of another folder and background.
+bool ComposeControl(const std::string& dir, const char* backgroundFile, const char* bitmapFile, int frames, int frame,
+                    int x, int y, ExpectedControl* pOut);
 // Pixels of the region of a screenshot that differ from the expected picture.
 int Mismatches(const Screenshot& shot, int x, int y, const ExpectedControl& expected);
 

@@ -17,6 +17,7 @@
 #include "framework/graphics/platform/X11Keys.h"
 #include "framework/graphics/platform/X11Presenter.h"
 #include "framework/graphics/platform/X11TextField.h"
+#include "framework/graphics/platform/X11Tooltip.h"
 
 namespace
 {
@@ -27,6 +28,8 @@ constexpr int kDoubleClickSlop = 4;
 // none (hosts that send them do so 10 to 60 times a second).
 constexpr std::chrono::milliseconds kHostIdleSilence(150);
 constexpr int kClipboardWaitMs = 500;
+// How long the pointer rests on a control before its tool tip shows.
+constexpr std::chrono::milliseconds kTooltipDelay(700);
 
 long long NowNs()
 {
@@ -108,6 +111,8 @@ void* IGraphicsX11::OpenWindow(void* pParent)
   mConn = std::move(conn);
   mPresenter = std::move(presenter);
   mField.reset(new X11TextField);
+  mTooltip.reset(new X11Tooltip);
+  mPointerInside = false;
   mWindow = window;
   mWindowW = Width();
   mWindowH = Height();
@@ -209,6 +214,7 @@ void IGraphicsX11::Run()
     PresentPending();
     SyncTextField();
     SyncCursor();
+    SyncTooltip();
     WaitAndTick();
   }
   TearDown();
@@ -223,6 +229,7 @@ void IGraphicsX11::TearDown()
     mPendingPresent = IRECT();
   }
   if (mField) mField->Close();
+  if (mTooltip) mTooltip->Hide();
   if (mPresenter) mPresenter->Release();
   if (mConn && !mConn->Dead())
   {
@@ -234,6 +241,7 @@ void IGraphicsX11::TearDown()
     mConn->Sync();
   }
   mField.reset();
+  mTooltip.reset();
   mPresenter.reset();
   if (mConn) mConn->Close();
   mConn.reset();
@@ -381,6 +389,8 @@ void IGraphicsX11::HandleEvent(xcb_generic_event_t* pEvent)
       }
       else if (mField && e->window == mField->Window())
         mField->Show(mEntry.mContents, true);
+      else if (mTooltip)
+        mTooltip->Expose(e->window);
       break;
     }
     case XCB_BUTTON_PRESS:
@@ -404,6 +414,11 @@ void IGraphicsX11::HandleEvent(xcb_generic_event_t* pEvent)
       if (e->event == mWindow && e->mode == XCB_NOTIFY_MODE_NORMAL && e->detail != XCB_NOTIFY_DETAIL_INFERIOR &&
           !(e->state & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_3)))
         OnMouseOut();
+      if (e->event == mWindow && e->detail != XCB_NOTIFY_DETAIL_INFERIOR)
+      {
+        mPointerInside = false;
+        mTooltip->Hide();
+      }
       break;
     }
     case XCB_FOCUS_OUT:
@@ -431,6 +446,8 @@ void IGraphicsX11::HandleEvent(xcb_generic_event_t* pEvent)
 void IGraphicsX11::HandleButton(xcb_button_press_event_t* pEvent, bool press)
 {
   const int x = pEvent->event_x, y = pEvent->event_y;
+  mTooltip->Hide();
+  mTooltipDone = true;  // not again until the pointer moves
   const bool shift = pEvent->state & XCB_MOD_MASK_SHIFT, control = pEvent->state & XCB_MOD_MASK_CONTROL,
              alt = pEvent->state & XCB_MOD_MASK_1;
   mLastX = x;
@@ -502,6 +519,12 @@ void IGraphicsX11::HandleButton(xcb_button_press_event_t* pEvent, bool press)
 void IGraphicsX11::HandleMotion(xcb_motion_notify_event_t* pEvent)
 {
   const int x = pEvent->event_x, y = pEvent->event_y;
+  mTooltip->Hide();
+  mTooltipDone = false;
+  mPointerInside = true;
+  mRestingSince = std::chrono::steady_clock::now();
+  mRestRootX = pEvent->root_x;
+  mRestRootY = pEvent->root_y;
   const bool shift = pEvent->state & XCB_MOD_MASK_SHIFT, control = pEvent->state & XCB_MOD_MASK_CONTROL,
              alt = pEvent->state & XCB_MOD_MASK_1;
   mLastX = x;
@@ -520,6 +543,7 @@ void IGraphicsX11::HandleMotion(xcb_motion_notify_event_t* pEvent)
 
 void IGraphicsX11::HandleKey(xcb_key_press_event_t* pEvent, bool press)
 {
+  mTooltip->Hide();
   const uint32_t keysym = mConn->KeysymFor(pEvent->detail, pEvent->state);
   if (press && mEntry.mOpen)
   {
@@ -670,6 +694,21 @@ void IGraphicsX11::SyncTextField()
     mField->Open(mConn.get(), mWindow, mEntry.mRect, mEntry.mText);
   }
   mField->Show(mEntry.mContents);
+}
+
+void IGraphicsX11::SyncTooltip()
+{
+  if (!mPointerInside || mTooltipDone || mTooltip->Shown()) return;
+  if (std::chrono::steady_clock::now() - mRestingSince < kTooltipDelay) return;
+  mTooltipDone = true;
+  std::string tip;
+  {
+    Scope s(this);
+    if (mEntry.mOpen) return;
+    tip = GetTooltipAt(mLastX, mLastY);
+  }
+  // Below and right of the pointer, clear of the cursor's picture.
+  if (!tip.empty()) mTooltip->Show(mConn.get(), mRestRootX + 12, mRestRootY + 20, tip);
 }
 
 // ---- Cursor --------------------------------------------------------------------------------------------

@@ -46,6 +46,7 @@
 class X11Connection;
 class X11Presenter;
 class X11TextField;
+class X11Tooltip;
 
 class IGraphicsX11 : public IGraphics, private X11ModalHost
 {
@@ -81,8 +82,8 @@ public:
   // ---- Desktop operations ------------------------------------------------------------------------
   void HideMouseCursor() override;
   void ShowMouseCursor() override;
-  // Tool tips are looked up under the pointer when it rests (GetTooltipAt);
-  // nothing to register.
+  // Tool tips are looked up when the pointer rests on a control (GetTooltipAt)
+  // and shown beside it; nothing to register.
   void UpdateTooltips() override {}
   // No message boxes of our own: 0 (no button chosen).
   int ShowMessageBox(const char* text, const char* caption, int type) override;
@@ -140,6 +141,7 @@ private:
   void SyncSize();
   void SyncTextField();
   void SyncCursor();
+  void SyncTooltip();
   void CommitTextEntry();
   void StandInForHostIdle();
   void Wake();
@@ -165,6 +167,11 @@ private:
   std::unique_ptr<X11Connection> mConn;
   std::unique_ptr<X11Presenter> mPresenter;
   std::unique_ptr<X11TextField> mField;
+  std::unique_ptr<X11Tooltip> mTooltip;
+  bool mPointerInside = false;
+  bool mTooltipDone = false;  // shown (or found empty) since the pointer last moved
+  std::chrono::steady_clock::time_point mRestingSince;
+  int mRestRootX = 0, mRestRootY = 0;
   xcb_window_t mWindow = 0;
   xcb_window_t mParent = 0;
   int mWindowW = 0, mWindowH = 0;

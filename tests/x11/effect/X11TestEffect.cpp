@@ -9,6 +9,7 @@
 //   (80, 100)  a knob for "Offset" (4, -10..10) whose right click (or
 //              Control+click) opens the typed-value field
 //   (200, 200) four step lights, 12 x 12 each 16 apart, lit in turn by OnIdle
+//   every control with its parameter's name as its tool tip
 //   (250, 150) a 50 x 50 block that, while "Slow draw" (5) is on, takes a
 //              while to draw and asks to be drawn again, so the editor is
 //              nearly always in the middle of a redraw
@@ -109,6 +110,7 @@ public:
       mLightIdx[i] = gui->AttachControl(
           new IBitmapControl(this, x11effect::kLightX + x11effect::kLightStep * i, x11effect::kLightY, 42 + i, &led));
     gui->AttachControl(new SlowControl(this, IRECT(250, 150, 300, 200), &mDraws));
+    gui->AssignParamNameToolTips();
     AttachGraphics(gui);
   }
 
