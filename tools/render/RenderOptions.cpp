@@ -62,6 +62,7 @@ const char* RenderUsage()
 {
   return "usage: quorvel-render [-p PLUGIN] [-i FILE] -o FILE [options]\n"
          "       quorvel-render info [-p PLUGIN] [--json]\n"
+         "       quorvel-render edit PLUGIN [--verbose]   (the plug-in's editor in a window; X11 builds)\n"
          "\n"
          "Runs a VST 2 plug-in over an audio file offline. Without --plugin it uses the\n"
          "Quorvel.so built beside this program (../vst/) or installed in ~/.vst; without\n"
