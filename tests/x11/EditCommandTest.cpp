@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,7 +29,10 @@ using namespace x11effect;
 class RenderProcess
 {
 public:
-  RenderProcess(const std::vector<std::string>& args, const std::string& outFile) : mOutFile(outFile)
+  // foreignLeaksOk: a third-party plug-in runs in it, whose own leaks are not
+  // ours to find (in sanitizer builds).
+  RenderProcess(const std::vector<std::string>& args, const std::string& outFile, bool foreignLeaksOk = false)
+      : mOutFile(outFile)
   {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(QV_RENDER_PATH));
@@ -39,6 +43,12 @@ public:
     {
       const int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (fd >= 0) dup2(fd, 1);
+      if (foreignLeaksOk)
+      {
+        const char* old = std::getenv("ASAN_OPTIONS");
+        const std::string opts = std::string(old ? old : "") + (old && *old ? ":" : "") + "detect_leaks=0";
+        setenv("ASAN_OPTIONS", opts.c_str(), 1);
+      }
       execv(QV_RENDER_PATH, argv.data());
       _exit(127);
     }
@@ -131,7 +141,7 @@ TEST_F(X11Test, RenderEditHostsADebianDPFPluginsOwnX11Editor)
   const char* plugin = "/usr/lib/vst/3BandEQ-vst.so";
   if (access(plugin, R_OK) != 0)
     GTEST_SKIP() << plugin << " is not installed (scripts/setup.sh installs dpf-plugins-vst)";
-  RenderProcess render({"edit", plugin}, OutFile("edit-dpf"));
+  RenderProcess render({"edit", plugin}, OutFile("edit-dpf"), true);
   Window top = 0, editor = 0;
   ASSERT_TRUE(FindHostWindow(&mDisplay, "3 Band EQ", &top, &editor));
   // The plug-in's own window fills ours, and it drew its picture (many

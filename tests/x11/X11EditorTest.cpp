@@ -234,7 +234,7 @@ TEST_F(X11Test, ATypedValueReachesTheParameterAndRefusedKeysDoNot)
   for (int i = 0; i < 8; ++i) mDisplay.TypeKey(XK_BackSpace);
   for (unsigned long k : {XK_a, XK_minus, XK_6, XK_x, XK_period, XK_5}) mDisplay.TypeKey(k);
   // The field shows "-6.5" in black on white (and the caret).
-  ASSERT_EQ(mDisplay.Children(editor).size(), 1u);
+  ASSERT_TRUE(WaitFor([&] { return mDisplay.Children(editor).size() == 1; }));
   const Window fieldWindow = mDisplay.Children(editor)[0];
   EXPECT_TRUE(WaitFor(
       [&]
