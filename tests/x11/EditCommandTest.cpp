@@ -165,6 +165,19 @@ TEST_F(X11Test, RenderEditHostsADebianDPFPluginsOwnX11Editor)
   EXPECT_TRUE(mDisplay.TopLevelsNamed("3 Band EQ").empty());
 }
 
+TEST_F(X11Test, RenderEditFindsAPluginByNameAsTheOtherCommandsDo)
+{
+  // By file name (without ".so") in a folder of VST_PATH, as with --plugin.
+  const std::string path = QV_X11_TEST_EFFECT_PATH;
+  setenv("VST_PATH", path.substr(0, path.rfind('/')).c_str(), 1);
+  RenderProcess render({"edit", "qvx11test"}, OutFile("edit-by-name"));
+  Window top = 0, editor = 0;
+  EXPECT_TRUE(FindHostWindow(&mDisplay, "X11 Test Effect", &top, &editor));
+  if (top) mDisplay.AskToClose(top);
+  EXPECT_EQ(render.Wait(), 0);
+  unsetenv("VST_PATH");
+}
+
 TEST_F(X11Test, RenderEditRefusesAPluginWithoutAnEditorAndAMissingFile)
 {
   RenderProcess noEditor({"edit", QV_PASS_THROUGH_EFFECT_PATH}, OutFile("edit-no-editor"));

@@ -22,7 +22,7 @@ void X11Test::SetUp()
 
 std::unique_ptr<qvtest::VstTestHost> X11Test::LoadEffect()
 {
-  std::unique_ptr<qvtest::VstTestHost> host(new qvtest::VstTestHost);
+  auto host = std::make_unique<qvtest::VstTestHost>();
   if (!host->Load(QV_X11_TEST_EFFECT_PATH))
   {
     ADD_FAILURE() << host->LastError();

@@ -1,14 +1,16 @@
 #include "tools/render/EditCommand.h"
 
-#include <dlfcn.h>
-
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
-#include "framework/vst2/vst2_abi.h"
 #include "tools/render/EditorWindow.h"
+#include "tools/render/Messages.h"
+#include "tools/render/PluginHost.h"
+#include "tools/render/PluginSearch.h"
+#include "tools/render/Transport.h"
 
 namespace qvrender
 {
@@ -16,158 +18,84 @@ namespace qvrender
 namespace
 {
 
-// Host-callback opcodes an editor host answers beyond those of our header.
-constexpr int32_t kMasterSizeWindow = 15;
-constexpr int32_t kMasterGetSampleRate = 16;
-constexpr int32_t kMasterGetBlockSize = 17;
-constexpr int32_t kMasterCanDo = 37;
-
 constexpr double kSampleRate = 44100.0;
 constexpr int kBlockSize = 512;
 constexpr int kIdleHz = 30;
 constexpr int kDefaultW = 400, kDefaultH = 300;
 
-// What the host side knows while the editor runs; reached from the callback
-// through the effect record's user pointer.
-struct EditSession
-{
-  FILE* mOut = nullptr;
-  bool mVerbose = false;
-  std::atomic<int> mWantW{0}, mWantH{0};
-  VstTimeInfo mTime;
-};
-
-void CopyText(void* ptr, const char* text, size_t size)
-{
-  if (!ptr || size == 0) return;
-  std::strncpy(static_cast<char*>(ptr), text, size - 1);
-  static_cast<char*>(ptr)[size - 1] = '\0';
-}
-
-intptr_t HostCallback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
-{
-  EditSession* session = effect ? static_cast<EditSession*>(effect->user) : nullptr;
-  switch (opcode)
-  {
-    case audioMasterVersion:
-      return 2400;
-    case audioMasterCurrentId:
-      return effect ? effect->uniqueID : 0;
-    case audioMasterGetTime:
-      return session ? reinterpret_cast<intptr_t>(&session->mTime) : 0;
-    case audioMasterGetCurrentProcessLevel:
-      return kVstProcessLevelUser;
-    case audioMasterGetVendorString:
-      CopyText(ptr, "Havrik", 64);
-      return 1;
-    case audioMasterGetProductString:
-      CopyText(ptr, "quorvel-render", 64);
-      return 1;
-    case audioMasterGetVendorVersion:
-      return 10001;
-    case audioMasterUpdateDisplay:
-      return 1;
-    case kMasterGetSampleRate:
-      return (intptr_t)kSampleRate;
-    case kMasterGetBlockSize:
-      return kBlockSize;
-    case kMasterCanDo:
-      return ptr && (std::strcmp(static_cast<const char*>(ptr), "sizeWindow") == 0 ||
-                     std::strcmp(static_cast<const char*>(ptr), "sendVstTimeInfo") == 0)
-                 ? 1
-                 : 0;
-    case kMasterSizeWindow:
-      // Applied by the window's thread: the plug-in may ask from any thread.
-      if (!session || index <= 0 || value <= 0) return 0;
-      session->mWantW = index;
-      session->mWantH = (int)value;
-      return 1;
-    case audioMasterAutomate:
-      if (session && session->mVerbose)
-      {
-        // Line by line, also into a pipe: someone is watching it happen.
-        std::fprintf(session->mOut, "parameter %d = %g\n", index, (double)opt);
-        std::fflush(session->mOut);
-      }
-      return 0;
-    case audioMasterBeginEdit:
-    case audioMasterEndEdit:
-      if (session && session->mVerbose)
-      {
-        std::fprintf(session->mOut, "parameter %d %s\n", index, opcode == audioMasterBeginEdit ? "begin" : "end");
-        std::fflush(session->mOut);
-      }
-      return 1;
-    default:
-      return 0;
-  }
-}
-
-// The plug-in module and its instance.
-class LoadedPlugin
+// The renderer's host with what an editor needs of it: a window the plug-in
+// may ask to resize, a user-level (not offline) process level, and, with
+// --verbose, each parameter change and edit gesture printed as it happens.
+// The plug-in may call from its editor's own thread: what is shared with the
+// window's thread is atomic, and printing goes through stdio's own lock.
+class EditHost : public PluginHost
 {
 public:
-  ~LoadedPlugin() { Unload(); }
-  bool Load(const std::string& path, EditSession* session, std::string* error)
+  EditHost(FILE* out, bool verbose) : mOut(out), mVerbose(verbose) {}
+  ~EditHost() override { Close(); }
+
+  // The size the plug-in last asked for, once; false when it asked for none.
+  bool TakeWantedSize(int* w, int* h)
   {
-    // A bare file name means the one here, not one on the library path.
-    const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
-    mModule = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!mModule)
-    {
-      const char* why = dlerror();
-      *error = "cannot load " + path + ": " + (why ? why : "unknown error");
-      return false;
-    }
-    typedef AEffect* (*Entry)(audioMasterCallback);
-    Entry entry = reinterpret_cast<Entry>(dlsym(mModule, "VSTPluginMain"));
-    if (!entry) entry = reinterpret_cast<Entry>(dlsym(mModule, "main"));
-    if (!entry)
-    {
-      *error = path + " is not a VST 2 plug-in (no VSTPluginMain)";
-      return false;
-    }
-    mEffect = entry(HostCallback);
-    if (!mEffect || mEffect->magic != kEffectMagic || !mEffect->dispatcher)
-    {
-      mEffect = nullptr;
-      *error = path + " did not make a plug-in instance";
-      return false;
-    }
-    mEffect->user = session;
-    Dispatch(effOpen);
-    Dispatch(effSetSampleRate, 0, 0, nullptr, (float)kSampleRate);
-    Dispatch(effSetBlockSize, 0, kBlockSize);
-    Dispatch(effMainsChanged, 0, 1);
+    const uint64_t want = mWantedSize.exchange(0);
+    if (want == 0) return false;
+    *w = static_cast<int>(want >> 32);
+    *h = static_cast<int>(want & 0xFFFFFFFFu);
     return true;
   }
-  intptr_t Dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f)
+
+protected:
+  intptr_t OnPluginCall(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) override
   {
-    return mEffect ? mEffect->dispatcher(mEffect, opcode, index, value, ptr, opt) : 0;
-  }
-  AEffect* Effect() const { return mEffect; }
-  void Unload()
-  {
-    if (mEffect)
+    switch (opcode)
     {
-      Dispatch(effMainsChanged, 0, 0);
-      Dispatch(effClose);
+      case audioMasterSizeWindow:
+        if (index <= 0 || value <= 0 || index > kMaxWindowSide || value > kMaxWindowSide) return 0;
+        mWantedSize = (static_cast<uint64_t>(index) << 32) | static_cast<uint64_t>(value);
+        return 1;
+      case audioMasterGetCurrentProcessLevel:
+        return kVstProcessLevelUser;
+      case audioMasterCanDo:
+        if (ptr && std::strcmp(static_cast<const char*>(ptr), "sizeWindow") == 0) return 1;
+        if (ptr && std::strcmp(static_cast<const char*>(ptr), "offline") == 0) return 0;
+        break;
+      case audioMasterAutomate:
+        if (mVerbose)
+        {
+          // Line by line, also into a pipe: someone is watching it happen.
+          std::fprintf(mOut, "parameter %d = %g\n", index, static_cast<double>(opt));
+          std::fflush(mOut);
+        }
+        return 0;
+      case audioMasterBeginEdit:
+      case audioMasterEndEdit:
+        if (mVerbose)
+        {
+          std::fprintf(mOut, "parameter %d %s\n", index, opcode == audioMasterBeginEdit ? "begin" : "end");
+          std::fflush(mOut);
+        }
+        return 1;
+      case audioMasterUpdateDisplay:
+        return 1;
+      default:
+        break;
     }
-    mEffect = nullptr;
-    if (mModule) dlclose(mModule);
-    mModule = nullptr;
+    return PluginHost::OnPluginCall(opcode, index, value, ptr, opt);
   }
 
 private:
-  void* mModule = nullptr;
-  AEffect* mEffect = nullptr;
+  // Larger than any screen; a larger request is a damaged value.
+  static constexpr intptr_t kMaxWindowSide = 16384;
+  FILE* mOut;
+  bool mVerbose;
+  std::atomic<uint64_t> mWantedSize{0};
 };
 
 // The editor's size from effEditGetRect; false when it gives none.
-bool EditorSize(LoadedPlugin* plugin, int* w, int* h)
+bool EditorSize(PluginHost* plugin, int* w, int* h)
 {
   ERect* rect = nullptr;
-  if (!plugin->Dispatch(effEditGetRect, 0, 0, &rect) && !rect) return false;
+  plugin->Dispatch(effEditGetRect, 0, 0, &rect);
   if (!rect || rect->right - rect->left <= 0 || rect->bottom - rect->top <= 0) return false;
   *w = rect->right - rect->left;
   *h = rect->bottom - rect->top;
@@ -178,18 +106,18 @@ bool EditorSize(LoadedPlugin* plugin, int* w, int* h)
 
 const char* EditUsage()
 {
-  return "usage: quorvel-render edit PLUGIN.so [--verbose]\n"
+  return "usage: quorvel-render edit PLUGIN [--verbose]\n"
          "\n"
          "Opens the plug-in's editor in a window of its own and runs it until the window\n"
-         "is closed, as a host does. --verbose prints the parameter changes and the\n"
-         "begin and end of each edit the plug-in reports.\n";
+         "is closed, as a host does. PLUGIN is a path or a name, looked for as with\n"
+         "--plugin. --verbose prints the parameter changes and the begin and end of each\n"
+         "edit the plug-in reports.\n";
 }
 
 int RunEdit(int argc, char** argv, FILE* out, FILE* err)
 {
-  std::string path;
-  EditSession session;
-  session.mOut = out;
+  std::string name;
+  bool verbose = false;
   for (int i = 0; i < argc; ++i)
   {
     const std::string arg = argv[i];
@@ -198,55 +126,46 @@ int RunEdit(int argc, char** argv, FILE* out, FILE* err)
       std::fputs(EditUsage(), out);
       return 0;
     }
-    if (arg == "--verbose")
-      session.mVerbose = true;
-    else if (!arg.empty() && arg[0] != '-' && path.empty())
-      path = arg;
+    if (arg == "--verbose" || arg == "-v")
+      verbose = true;
+    else if (!arg.empty() && arg[0] != '-' && name.empty())
+      name = arg;
     else
     {
       std::fprintf(err, "quorvel-render: error: edit: unexpected argument '%s'\n%s", arg.c_str(), EditUsage());
       return 2;
     }
   }
-  if (path.empty())
+  if (name.empty())
   {
     std::fprintf(err, "quorvel-render: error: edit: no plug-in given\n%s", EditUsage());
     return 2;
   }
 
-  std::memset(&session.mTime, 0, sizeof(session.mTime));
-  session.mTime.sampleRate = kSampleRate;
-  session.mTime.tempo = 120.0;
-  session.mTime.timeSigNumerator = 4;
-  session.mTime.timeSigDenominator = 4;
-  session.mTime.flags = kVstTempoValid | kVstTimeSigValid | kVstPpqPosValid;
-
-  LoadedPlugin plugin;
-  std::string error;
-  if (!plugin.Load(path, &session, &error))
-  {
-    std::fprintf(err, "quorvel-render: error: %s\n", error.c_str());
-    return 1;
-  }
-  if (!(plugin.Effect()->flags & effFlagsHasEditor))
-  {
-    std::fprintf(err, "quorvel-render: error: %s has no editor\n", path.c_str());
-    return 1;
-  }
-  char name[kVstMaxEffectNameLen * 2 + 1] = {};
-  plugin.Dispatch(effGetEffectName, 0, 0, name);
-  std::string title = name[0] ? name : path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+  const Messages say(err, Messages::ELevel::kNormal);
+  std::string error, path;
+  if (!ResolvePlugin(name, &path, &error)) return say.Error(error);
+  // The transport stands still, as in a host that is not playing.
+  TransportSettings stopped;
+  stopped.sampleRate = kSampleRate;
+  stopped.playing = false;
+  Transport transport(stopped);
+  EditHost plugin(out, verbose);
+  plugin.SetTransport(&transport);
+  if (!plugin.Load(path, &error)) return say.Error(error);
+  plugin.Open(kSampleRate, kBlockSize);
+  plugin.Resume();
+  if (!plugin.HasFlag(effFlagsHasEditor)) return say.Error(path + " has no editor");
+  std::string title = plugin.EffectName();
+  if (title.empty()) title = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
 
   int w = kDefaultW, h = kDefaultH;
   const bool sized = EditorSize(&plugin, &w, &h);
   EditorWindow window;
-  if (!window.Create(title, w, h, &error))
-  {
-    std::fprintf(err, "quorvel-render: error: %s\n", error.c_str());
-    return 1;
-  }
+  if (!window.Create(title, w, h, &error)) return say.Error(error);
   window.Show();
-  plugin.Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>((uintptr_t)window.Id()));
+  if (!plugin.Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(window.Id()))))
+    return say.Error(path + " did not open its editor");
   // Some editors know their size only once open.
   int w2 = w, h2 = h;
   if (EditorSize(&plugin, &w2, &h2) && (!sized || w2 != w || h2 != h)) window.Resize(w2, h2);
@@ -255,8 +174,8 @@ int RunEdit(int argc, char** argv, FILE* out, FILE* err)
   auto nextIdle = std::chrono::steady_clock::now();
   while (window.HandleEvents())
   {
-    const int wantW = session.mWantW.exchange(0), wantH = session.mWantH.exchange(0);
-    if (wantW > 0 && wantH > 0) window.Resize(wantW, wantH);
+    int wantW = 0, wantH = 0;
+    if (plugin.TakeWantedSize(&wantW, &wantH)) window.Resize(wantW, wantH);
     const auto now = std::chrono::steady_clock::now();
     if (now >= nextIdle)
     {
@@ -265,11 +184,11 @@ int RunEdit(int argc, char** argv, FILE* out, FILE* err)
       if (nextIdle <= now) nextIdle = now + period;
     }
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextIdle - now).count();
-    window.Wait((int)(wait > 0 ? wait : 0));
+    window.Wait(static_cast<int>(wait > 0 ? wait : 0));
   }
   plugin.Dispatch(effEditClose);
   window.Destroy();
-  plugin.Unload();
+  plugin.Close();
   return 0;
 }
 
