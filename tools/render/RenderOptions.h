@@ -2,7 +2,8 @@
 // The renderer's command line: two forms,
 //   quorvel-render [--plugin PATH|NAME] [--input FILE] --output FILE [options]
 //   quorvel-render info [--plugin PATH|NAME] [--json]
-// parsed into one record. Options take their value as the next argument or
+// parsed into one record (quorvel-render edit, in builds with X11, reads its
+// own: EditCommand.h). Options take their value as the next argument or
 // after '=' (--bpm=140); the common ones have short forms (-i, -o, -p, -n, -q).
 
 #include <string>
