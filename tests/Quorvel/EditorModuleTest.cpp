@@ -23,6 +23,16 @@ void StartQuorvel(Vst2Host& host, float sampleRate, int blockSize)
   host.Start(sampleRate, blockSize);
 }
 
+// A module built with the X11 editor needs a host window to open in (these
+// scenes play with one under Xvfb in tests/x11/QuorvelEditorTest.cpp); without
+// one it answers effEditOpen with 0 and the rest goes on as before. The
+// headless editor opens without a window.
+#ifdef QV_QUORVEL_EDITOR_X11
+constexpr intptr_t kOpenWithoutWindow = 0;
+#else
+constexpr intptr_t kOpenWithoutWindow = 1;
+#endif
+
 class ModuleEditor : public testing::Test
 {
 protected:
@@ -57,7 +67,7 @@ TEST_F(ModuleEditor, TheModuleCarriesAnEditorOfItsSize)
 
 TEST_F(ModuleEditor, OpensIdlesAndClosesAroundProcessing)
 {
-  ASSERT_EQ(mHost.Dispatch(effEditOpen), 1);
+  ASSERT_EQ(mHost.Dispatch(effEditOpen), kOpenWithoutWindow);
   for (int step = 0; step < 16; ++step)
   {
     PlayBlockAt(0.25 * step);
@@ -68,7 +78,7 @@ TEST_F(ModuleEditor, OpensIdlesAndClosesAroundProcessing)
   PlayBlockAt(0.0);
   mHost.Dispatch(effEditIdle);
   mHost.Dispatch(effIdle);
-  ASSERT_EQ(mHost.Dispatch(effEditOpen), 1);
+  ASSERT_EQ(mHost.Dispatch(effEditOpen), kOpenWithoutWindow);
   EXPECT_EQ(mHost.Dispatch(effEditClose), 1);
 }
 
@@ -77,8 +87,8 @@ TEST_F(ModuleEditor, TwoInstancesShareTheModuleAndCloseInAnyOrder)
   Vst2Host second;
   StartQuorvel(second, 48000.0f, 256);
   if (HasFatalFailure()) return;
-  ASSERT_EQ(mHost.Dispatch(effEditOpen), 1);
-  ASSERT_EQ(second.Dispatch(effEditOpen), 1);
+  ASSERT_EQ(mHost.Dispatch(effEditOpen), kOpenWithoutWindow);
+  ASSERT_EQ(second.Dispatch(effEditOpen), kOpenWithoutWindow);
   PlayBlockAt(1.25);
   mHost.Dispatch(effEditIdle);
   second.Dispatch(effEditIdle);
