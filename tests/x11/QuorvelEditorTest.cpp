@@ -49,6 +49,13 @@ bool StepShows(TestDisplay* d, Window editor, int frame)
          d->Grab(editor, &shot) && Mismatches(shot, kStepX, kStepY, expected) == 0;
 }
 
+// The editor in the host's window once it is mapped (its only child); 0 before.
+Window ShownEditor(TestDisplay* d, Window parent)
+{
+  const std::vector<Window> children = d->Children(parent);
+  return children.size() == 1 && d->Viewable(children[0]) ? children[0] : 0;
+}
+
 TEST_F(X11Test, QuorvelsEditorInAHostWindowPlaysItsStepSwitchKnobAndPushButton)
 {
   auto host = LoadQuorvel();
@@ -151,8 +158,9 @@ TEST_F(X11Test, TwoQuorvelEditorsRunAtOnceAndAnInstanceClosesWithItsEditorOpen)
   const Window parent1 = mDisplay.MakeWindow(700, 500), parent2 = mDisplay.MakeWindow(700, 500, 20, 20);
   ASSERT_EQ(first->Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent1)), 1);
   ASSERT_EQ(second->Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent2)), 1);
-  ASSERT_TRUE(
-      WaitFor([&] { return mDisplay.Children(parent1).size() == 1 && mDisplay.Children(parent2).size() == 1; }));
+  // The editor's thread maps its window once it has drawn the whole editor:
+  // until then a click would land on the host's window.
+  ASSERT_TRUE(WaitFor([&] { return ShownEditor(&mDisplay, parent1) && ShownEditor(&mDisplay, parent2); }));
   PlayBlock(first.get(), 1.25);
   first->Dispatch(effEditIdle);
   second->Dispatch(effEditIdle);
@@ -160,8 +168,10 @@ TEST_F(X11Test, TwoQuorvelEditorsRunAtOnceAndAnInstanceClosesWithItsEditorOpen)
   first->Close();
   EXPECT_TRUE(WaitFor([&] { return mDisplay.Children(parent1).empty(); }));
   // The other one is still played.
-  const Window editor = mDisplay.Children(parent2)[0];
+  const Window editor = ShownEditor(&mDisplay, parent2);
+  ASSERT_NE(editor, 0u);
   const float before = second->GetParameter(kStepSeq1);
+  ASSERT_TRUE(WaitFor([&] { return StepShows(&mDisplay, editor, before > 0.5f ? 2 : 1); }));
   mDisplay.Click(editor, kStepX + kStepW / 2, kStepY + kStepH / 2);
   EXPECT_TRUE(WaitFor([&] { return second->GetParameter(kStepSeq1) != before; }));
   EXPECT_EQ(second->Dispatch(effEditClose), 1);
