@@ -77,6 +77,8 @@ const char* GetAPIString(EAPI api)
       return "AAX";
     case kAPISA:
       return "Standalone";
+    case kAPILV2:
+      return "LV2";
   }
   return "";
 }

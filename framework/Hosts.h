@@ -46,7 +46,8 @@ enum EAPI : int32_t
   kAPIAU = 2,
   kAPIRTAS = 3,
   kAPIAAX = 4,
-  kAPISA = 5  // standalone
+  kAPISA = 5,  // standalone
+  kAPILV2 = 6
 };
 
 // Size of a buffer that holds any display name of GetHostNameStr.
@@ -60,7 +61,7 @@ EHost LookUpHost(const char* name);
 // at least kMaxHostNameLen characters.
 void GetHostNameStr(EHost host, char* name);
 
-// "VST2", "VST3", "AU", "RTAS", "AAX", "Standalone"; any other value gives "".
+// "VST2", "VST3", "AU", "RTAS", "AAX", "Standalone", "LV2"; any other value gives "".
 const char* GetAPIString(EAPI api);
 
 // The processor architecture the plug-in was built for.

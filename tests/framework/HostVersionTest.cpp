@@ -102,7 +102,8 @@ TEST(Versions, ApiAndArchitecture)
   {
     int api;
     const char* name;
-  } cases[] = {{0, "VST2"}, {1, "VST3"}, {2, "AU"}, {3, "RTAS"}, {4, "AAX"}, {5, "Standalone"}, {7, ""}, {-1, ""}};
+  } cases[] = {{0, "VST2"},       {1, "VST3"}, {2, "AU"}, {3, "RTAS"}, {4, "AAX"},
+               {5, "Standalone"}, {6, "LV2"},  {7, ""},   {-1, ""}};
   for (const auto& c : cases) EXPECT_STREQ(GetAPIString(static_cast<EAPI>(c.api)), c.name) << c.api;
   TestEffect fx;
   EXPECT_STREQ(fx.GetAPIString(), "VST2");
