@@ -92,8 +92,10 @@ public:
   bool SendMidiMsg(IMidiMsg*) override { return false; }
 
   const LV2PortLayout& Ports() const { return mPorts; }
-  // Whether the host gave what the binding cannot work without (urid:map).
-  bool HasHostFeatures() const { return mMap != nullptr; }
+  // Whether the host maps URIs (urid:map). A host that does not (a plain file
+  // processor) gets the audio and the control ports only: the atom port is not
+  // read and the state cannot be saved or restored.
+  bool HasURIDMap() const { return mMap != nullptr; }
 
   // ---- The host's calls (the descriptor's functions forward here) ------------------
   // After the plug-in's constructor: identifies the host, sets the rate and the

@@ -40,8 +40,7 @@ LV2_Handle Instantiate(const LV2_Descriptor*, double rate, const char*, const LV
     info.mPluginURI = PluginLV2Description().mURI;
     info.mFeatures = features;
     std::unique_ptr<IEffectLV2> plug(CreatePluginInstance(info));
-    // urid:map is a required feature: without it no event or state can be read.
-    if (!plug || !plug->HasHostFeatures()) return nullptr;
+    if (!plug) return nullptr;
     plug->EnsureDefaultPreset();
     plug->Open();
     return plug.release();  // the host owns it until cleanup

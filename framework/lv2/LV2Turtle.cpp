@@ -181,8 +181,7 @@ bool MakeLV2Bundle(IEffectBase* plug, const LV2PluginDescription& desc, const st
   t += "\tdoap:maintainer [\n\t\tfoaf:name \"" + LV2Escape(plug->GetMfrName()) + "\"\n\t] ;\n";
   t += "\tlv2:minorVersion " + std::to_string((version >> 8) & 0xFF) + " ;\n";
   t += "\tlv2:microVersion " + std::to_string(version & 0xFF) + " ;\n";
-  t += "\tlv2:requiredFeature urid:map ;\n";
-  t += "\tlv2:optionalFeature lv2:hardRTCapable , opts:options ;\n";
+  t += "\tlv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options ;\n";
   t += "\topts:supportedOption bufsz:maxBlockLength , bufsz:nominalBlockLength ;\n";
   t += "\tlv2:extensionData state:interface ;\n";
   t += "\tlv2:port";
