@@ -358,6 +358,12 @@ void Lv2TestHost::SetPortValue(const char* symbol, void* userData, const void* v
     std::memcpy(&n, value, sizeof n);
     v = static_cast<float>(n);
   }
+  else if (type == host->mWorld.Map(LV2_ATOM__Long) && size == sizeof(int64_t))
+  {
+    int64_t n = 0;
+    std::memcpy(&n, value, sizeof n);
+    v = static_cast<float>(n);
+  }
   else
     return;
   host->mControls[static_cast<size_t>(i)] = v;
