@@ -1,6 +1,7 @@
 #include "tests/lv2/Lv2Support.h"
 
 #include <fcntl.h>
+#include <link.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstdlib>
@@ -36,6 +37,24 @@ std::string Slurp(const std::string& path)
   return s.str();
 }
 
+// Under AddressSanitizer the module under test needs the sanitizer's runtime
+// first in the host program, which the Debian tools were not built with: the
+// runtime this process uses is preloaded into them (and their own leaks are
+// not ours to count).
+std::string SanitizerRuntime()
+{
+  std::string found;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data)
+      {
+        const char* name = info->dlpi_name;
+        if (name && std::strstr(name, "libasan.so")) *static_cast<std::string*>(data) = name;
+        return 0;
+      },
+      &found);
+  return found;
+}
+
 }  // namespace
 
 ToolResult RunTool(const std::vector<std::string>& args)
@@ -46,6 +65,7 @@ ToolResult RunTool(const std::vector<std::string>& args)
   const int outFd = mkstemp(outName);
   const int errFd = mkstemp(errName);
   if (outFd < 0 || errFd < 0 || args.empty()) return r;
+  const std::string runtime = SanitizerRuntime();
   std::vector<std::string> all = args;
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(&a[0]);
@@ -53,6 +73,13 @@ ToolResult RunTool(const std::vector<std::string>& args)
   const pid_t pid = fork();
   if (pid == 0)
   {
+    if (!runtime.empty())
+    {
+      setenv("LD_PRELOAD", runtime.c_str(), 1);
+      const char* old = std::getenv("ASAN_OPTIONS");
+      const std::string opts = std::string(old ? old : "") + (old && *old ? ":" : "") + "detect_leaks=0";
+      setenv("ASAN_OPTIONS", opts.c_str(), 1);
+    }
     dup2(outFd, 1);
     dup2(errFd, 2);
     execvp(argv[0], argv.data());
