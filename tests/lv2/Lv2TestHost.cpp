@@ -1,5 +1,6 @@
 #include "tests/lv2/Lv2TestHost.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -280,7 +281,9 @@ void Lv2TestHost::Run(const float* const* in, float* const* out, uint32_t n, con
     }
     lv2_atom_forge_pop(&forge, &seqFrame);
   }
+  const auto t0 = std::chrono::steady_clock::now();
   lilv_instance_run(mInstance, n);
+  mLastRunSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 std::vector<uint8_t> Lv2TestHost::SaveChunk(uint32_t* status)

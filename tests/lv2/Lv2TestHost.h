@@ -114,6 +114,8 @@ public:
 
   // One run of n frames: in and out hold two channels of at least n frames.
   void Run(const float* const* in, float* const* out, uint32_t n, const std::vector<HostEvent>& events = {});
+  // The time the plug-in's run call of the last Run took.
+  double LastRunSeconds() const { return mLastRunSeconds; }
   // Runs a whole signal in blocks of blockSize with the events each block gets.
   // perBlock(blockStart, blockFrames) returns them.
   template <typename F>
@@ -149,8 +151,7 @@ private:
   LV2_Options_Option mOptions[3];
   LV2_Feature mMapFeature, mUnmapFeature, mOptionsFeature;
   const LV2_Feature* mFeatures[4] = {};
-  std::vector<float> mSilence;
-  std::vector<float> mDiscard;
+  double mLastRunSeconds = 0.0;
 };
 
 template <typename F>
