@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <lv2/atom/atom.h>
@@ -257,6 +259,52 @@ TEST_F(LV2State, ADamagedPositionIsReadNoFurtherThanItsEvent)
   clean.Run(ins, outB, kBlock);
   EXPECT_EQ(a, c);
   EXPECT_EQ(b, d);
+}
+
+}  // namespace
+
+namespace
+{
+
+// A host may save (and, with the instance's own lock, restore) state from its
+// user-interface thread while the audio thread runs the plug-in: the instance
+// mutex keeps the two apart.
+TEST(LV2Threads, StateSavedAndRestoredWhileTheAudioThreadRuns)
+{
+  qvtest::UseBuildBundle();
+  qvtest::Lv2World world;
+  qvtest::Lv2TestHost host(world, qvtest::kQuorvelURI);
+  ASSERT_TRUE(host.Instantiate(kRate, 64));
+  const std::vector<uint8_t> initial = host.SaveChunk();
+  ASSERT_EQ(initial.size(), kChunkBytes);
+
+  std::atomic<bool> done{false};
+  std::thread audio(
+      [&]
+      {
+        std::vector<float> in(64, 0.25f), outL(64), outR(64);
+        const float* ins[2] = {in.data(), in.data()};
+        float* outs[2] = {outL.data(), outR.data()};
+        for (int block = 0; block < 3000; ++block)
+        {
+          const double start = block * 64.0;
+          host.Run(ins, outs, 64, {qvtest::HostEvent::Position(0, start / 22050.0, 120.0, 4, 4, start)});
+        }
+        done = true;
+      });
+  int saves = 0, good = 0;
+  while (!done)
+  {
+    uint32_t status = 0;
+    const std::vector<uint8_t> chunk = host.SaveChunk(&status);
+    ++saves;
+    if (status == LV2_STATE_SUCCESS && chunk == initial &&
+        host.RestoreChunk(chunk) == static_cast<uint32_t>(LV2_STATE_SUCCESS))
+      ++good;
+  }
+  audio.join();
+  EXPECT_GT(saves, 0);
+  EXPECT_EQ(good, saves);
 }
 
 }  // namespace
