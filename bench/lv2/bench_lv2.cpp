@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -68,7 +69,9 @@ void BM_LV2(benchmark::State& state, bool modulation)
       in[static_cast<size_t>(ch)].push_back(static_cast<float>(v));
   const double tempo = qvrender::kDefaultSignalTempo;
   const double audioSeconds = static_cast<double>(input.NumFrames()) / input.sampleRate;
-  std::vector<float> outL(kBlock), outR(kBlock);
+  // As the VST 2 host does, each block is copied into the buffers handed over
+  // before the timed call, so neither side counts reading the song from memory.
+  std::vector<float> blockL(kBlock), blockR(kBlock), outL(kBlock), outR(kBlock);
   double best = 0.0;
   for (auto _ : state)
   {
@@ -76,7 +79,9 @@ void BM_LV2(benchmark::State& state, bool modulation)
     for (size_t start = 0; start < in[0].size(); start += kBlock)
     {
       const uint32_t n = static_cast<uint32_t>(std::min<size_t>(kBlock, in[0].size() - start));
-      const float* ins[2] = {in[0].data() + start, in[1].data() + start};
+      std::copy(in[0].begin() + static_cast<long>(start), in[0].begin() + static_cast<long>(start + n), blockL.begin());
+      std::copy(in[1].begin() + static_cast<long>(start), in[1].begin() + static_cast<long>(start + n), blockR.begin());
+      const float* ins[2] = {blockL.data(), blockR.data()};
       float* outs[2] = {outL.data(), outR.data()};
       const double ppq = qvtest::TransportPpq(0.0, static_cast<double>(start), tempo, input.sampleRate);
       const std::vector<qvtest::HostEvent> events = {
