@@ -9,6 +9,9 @@
 #if defined(QV_BINDING_VST2)
 #include "framework/vst2/IEffectVST.h"
 using IEffectBinding = IEffectVST;
+#elif defined(QV_BINDING_LV2)
+#include "framework/lv2/IEffectLV2.h"
+using IEffectBinding = IEffectLV2;
 #else
 #error "no plug-in format: compile the plug-in as part of a format's module (it links the format's binding)"
 #endif

@@ -13,7 +13,6 @@
 #include <lv2/time/time.h>
 
 #include "framework/Log.h"
-#include "framework/vst2/DenormalGuard.h"
 
 IEffectLV2::IEffectLV2(IInstanceInfo instanceInfo, int nParams, const char* channelIOStr, int nPresets,
                        const char* effectName, const char* productName, const char* mfrName, int vendorVersion,
@@ -50,6 +49,18 @@ IEffectLV2::IEffectLV2(IInstanceInfo instanceInfo, int nParams, const char* chan
 }
 
 IEffectLV2::~IEffectLV2() = default;
+
+void IEffectLV2::CloseFromHost()
+{
+  {
+    // Waits for an entry that is running on another thread; a host that still
+    // has one in flight (or waiting) is about to call into freed memory.
+    std::lock_guard<std::recursive_mutex> lock(GetMutex());
+    HostContract().CheckNotFromProcess("cleanup came from inside a run call");
+    HostContract().CheckNoEntryInFlight("the instance was cleaned up while another entry was running or waiting");
+  }
+  delete this;
+}
 
 void IEffectLV2::MapURIs(const char* pluginURI)
 {
@@ -130,8 +141,8 @@ void IEffectLV2::GetTime(ITimeInfo* pTimeInfo)
 
 EHost IEffectLV2::GetHost()
 {
-  if (mHost == kHostUninit) SetHost("", 0);
-  return mHost;
+  if (KnownHost() == kHostUninit) SetHost("", 0);
+  return KnownHost();
 }
 
 void IEffectLV2::HostSpecificInit()
@@ -172,13 +183,17 @@ void IEffectLV2::ConnectPort(uint32_t port, void* data)
 
 void IEffectLV2::Activate()
 {
+  IHostContract::Entry entry(HostContract());
   std::lock_guard<std::recursive_mutex> lock(GetMutex());
+  HostContract().CheckNotFromProcess("activate came from inside a run call");
   OnActivate(true);
 }
 
 void IEffectLV2::Deactivate()
 {
+  IHostContract::Entry entry(HostContract());
   std::lock_guard<std::recursive_mutex> lock(GetMutex());
+  HostContract().CheckNotFromProcess("deactivate came from inside a run call");
   OnActivate(false);
   Reset();
 }
@@ -283,17 +298,10 @@ void IEffectLV2::RenderPart(uint32_t start, uint32_t n)
   for (size_t ch = 0; ch < mOutPart.size(); ++ch)
     mOutPart[ch] = mAudioOutPorts[ch] ? mAudioOutPorts[ch] + start : nullptr;
   const int nFrames = static_cast<int>(n);
-  // The base treats a missing port as silence in and a discarded output; the
-  // host's floats are copied into doubles first, so in-place ports are safe.
-  AttachInputBuffers(0, NInChannels(), mInPart.data(), nFrames);
-  AttachOutputBuffers(0, NOutChannels(), mOutPart.data());
-  {
-    // Denormals are flushed in the render loop only; the conversions on either
-    // side are exact.
-    DenormalGuard denormals;
-    ProcessBuffers(0.0, nFrames);
-  }
-  ConvertOutputs(nFrames, false);
+  // The base's process frame: a missing port is silence in and a discarded
+  // output; the host's floats are copied into doubles first, so in-place ports
+  // are safe.
+  ProcessBlock<float>(mInPart.data(), mOutPart.data(), nFrames);
   mTransport.Advance(nFrames);
 }
 
@@ -301,6 +309,7 @@ void IEffectLV2::Run(uint32_t nFrames)
 {
   try
   {
+    IHostContract::Entry entry(HostContract());
     std::lock_guard<std::recursive_mutex> lock(GetMutex());
     if (nFrames > static_cast<uint32_t>(kLV2MaxBlockSize)) return;
     ApplyControlPorts();
@@ -406,6 +415,7 @@ LV2_State_Status IEffectLV2::SaveState(LV2_State_Store_Function store, LV2_State
 {
   try
   {
+    IHostContract::Entry entry(HostContract());
     std::lock_guard<std::recursive_mutex> lock(GetMutex());
     if (!store || !mURIDs.programChunk) return LV2_STATE_ERR_UNKNOWN;
     if (!GetProgramChunk(&mStateChunk)) return LV2_STATE_ERR_UNKNOWN;
@@ -422,6 +432,7 @@ LV2_State_Status IEffectLV2::RestoreState(LV2_State_Retrieve_Function retrieve, 
 {
   try
   {
+    IHostContract::Entry entry(HostContract());
     std::lock_guard<std::recursive_mutex> lock(GetMutex());
     if (!retrieve || !mURIDs.programChunk) return LV2_STATE_ERR_UNKNOWN;
     size_t size = 0;

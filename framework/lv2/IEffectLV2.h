@@ -24,8 +24,11 @@
 // they fall into.
 //
 // Every entry from the host holds the instance mutex for its whole duration, as
-// under VST 2; no exception leaves an entry point. Denormals are flushed while
-// the render loop runs and the host's floating-point state is restored after.
+// under VST 2; no exception leaves an entry point. Each part of a run is the
+// base's process frame (IEffectBase::ProcessBlock): denormals are flushed while
+// the render loop runs and the host's floating-point state is restored after;
+// in builds with host checks the entries check the host's threading contract
+// and the render loop traps allocation.
 //
 // What LV2 has no counterpart for: the host cannot be identified (it is
 // "unknown"), there is no MIDI output port, the host is not told of parameter
@@ -101,6 +104,8 @@ public:
   // After the plug-in's constructor: identifies the host, sets the rate and the
   // block size and passes every parameter through OnParamChange.
   void Open();
+  // The host's cleanup: deletes the instance (after the host-contract checks).
+  void CloseFromHost();
   void ConnectPort(uint32_t port, void* data);
   void Activate();
   void Deactivate();

@@ -73,7 +73,7 @@ void Deactivate(LV2_Handle handle)
 
 void Cleanup(LV2_Handle handle)
 {
-  delete FromHandle(handle);
+  if (IEffectLV2* plug = FromHandle(handle)) plug->CloseFromHost();
 }
 
 LV2_State_Status Save(LV2_Handle handle, LV2_State_Store_Function store, LV2_State_Handle state, uint32_t,
