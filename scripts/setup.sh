@@ -10,7 +10,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libx11-dev libxext-dev libxcb1-dev libxcb-shm0-dev libxtst-dev xvfb xauth libgl1-mesa-dri
   dpf-plugins-vst lsp-plugins-vst
-  lv2-dev lilv-utils liblilv-dev sordi
+  lv2-dev lilv-utils liblilv-dev sordi libsuil-dev
 )
 
 missing=()

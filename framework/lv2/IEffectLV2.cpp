@@ -1,5 +1,6 @@
 #include "framework/lv2/IEffectLV2.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -26,6 +27,9 @@ IEffectLV2::IEffectLV2(IInstanceInfo instanceInfo, int nParams, const char* chan
   mPorts.mOutputs = NOutChannels();
   mControlPorts.assign(static_cast<size_t>(mPorts.mParams), nullptr);
   mControlShadow.assign(static_cast<size_t>(mPorts.mParams), 0.0f);
+  mUIChanges.assign(static_cast<size_t>(mPorts.mParams), 0);
+  mUIEchoes.assign(static_cast<size_t>(mPorts.mParams) * kLV2UIEchoDepth, 0.0f);
+  mUIEchoCount.assign(static_cast<size_t>(mPorts.mParams), 0);
   mAudioInPorts.assign(static_cast<size_t>(mPorts.mInputs), nullptr);
   mAudioOutPorts.assign(static_cast<size_t>(mPorts.mOutputs), nullptr);
   mInPart.assign(static_cast<size_t>(mPorts.mInputs), nullptr);
@@ -52,13 +56,25 @@ IEffectLV2::~IEffectLV2() = default;
 
 void IEffectLV2::CloseFromHost()
 {
+  std::shared_ptr<LV2UILink> link;
   {
     // Waits for an entry that is running on another thread; a host that still
     // has one in flight (or waiting) is about to call into freed memory.
     std::lock_guard<std::recursive_mutex> lock(GetMutex());
     HostContract().CheckNotFromProcess("cleanup came from inside a run call");
     HostContract().CheckNoEntryInFlight("the instance was cleaned up while another entry was running or waiting");
+    link = mUILink;
   }
+  if (link)
+  {
+    // A UI the host left open: it waits for the UI's call in progress, and the
+    // UI finds no instance from then on.
+    std::lock_guard<std::mutex> lock(link->mMutex);
+    link->mPlug = nullptr;
+  }
+  // The editor's window goes while the whole plug-in still exists, with the
+  // mutex let go: the editor's thread may be waiting for it.
+  CloseEditorWindow();
   delete this;
 }
 
@@ -118,6 +134,104 @@ void IEffectLV2::ReadOptions(const LV2_Feature* const* features)
 }
 
 // ---- Host-facing operations -------------------------------------------------------
+
+namespace
+{
+constexpr uint8_t kUIGrab = 1, kUIValue = 2, kUIRelease = 4;
+}
+
+void IEffectLV2::KeepUIChange(int paramIdx, uint8_t flag)
+{
+  std::lock_guard<std::recursive_mutex> lock(GetMutex());
+  if (!mUILink || paramIdx < 0 || paramIdx >= mPorts.mParams) return;
+  uint8_t& changes = mUIChanges[static_cast<size_t>(paramIdx)];
+  // A gesture that begins again before the host heard of its end goes on as
+  // one: the host is told of the grab once and of the last release.
+  if (flag == kUIGrab && (changes & kUIRelease))
+    changes = static_cast<uint8_t>(changes & ~kUIRelease);
+  else
+    changes = static_cast<uint8_t>(changes | flag);
+}
+
+void IEffectLV2::BeginInformHostOfParamChange(int paramIdx)
+{
+  KeepUIChange(paramIdx, kUIGrab);
+}
+
+void IEffectLV2::InformHostOfParamChange(int paramIdx, double)
+{
+  KeepUIChange(paramIdx, kUIValue);
+}
+
+void IEffectLV2::EndInformHostOfParamChange(int paramIdx)
+{
+  KeepUIChange(paramIdx, kUIRelease);
+}
+
+void IEffectLV2::InformHostOfProgramChange()
+{
+  std::lock_guard<std::recursive_mutex> lock(GetMutex());
+  for (int i = 0; i < mPorts.mParams; ++i) KeepUIChange(i, kUIValue);
+}
+
+std::shared_ptr<LV2UILink> IEffectLV2::AttachUI()
+{
+  std::lock_guard<std::recursive_mutex> lock(GetMutex());
+  if (mUILink || !GetGUI()) return nullptr;
+  mUILink = std::make_shared<LV2UILink>();
+  mUILink->mPlug = this;
+  std::fill(mUIChanges.begin(), mUIChanges.end(), 0);
+  return mUILink;
+}
+
+void IEffectLV2::DetachUI()
+{
+  std::lock_guard<std::recursive_mutex> lock(GetMutex());
+  mUILink.reset();
+}
+
+void IEffectLV2::TakeUIChanges(std::vector<LV2UIChange>* pOut)
+{
+  std::lock_guard<std::recursive_mutex> lock(GetMutex());
+  for (int i = 0; i < mPorts.mParams; ++i)
+  {
+    uint8_t& changes = mUIChanges[static_cast<size_t>(i)];
+    if (!changes) continue;
+    const uint32_t port = static_cast<uint32_t>(i);
+    if (changes & kUIGrab) pOut->push_back({LV2UIChange::kGrab, port, 0.0f});
+    if (changes & kUIValue)
+    {
+      const float v = static_cast<float>(GetParam(i)->Value());
+      pOut->push_back({LV2UIChange::kValue, port, v});
+      // Remembered, so the run that sees the host pass through it leaves the
+      // parameter alone; the oldest goes when the host lags far behind.
+      float* echoes = &mUIEchoes[static_cast<size_t>(i) * kLV2UIEchoDepth];
+      uint8_t& count = mUIEchoCount[static_cast<size_t>(i)];
+      if (count == kLV2UIEchoDepth)
+      {
+        std::copy(echoes + 1, echoes + kLV2UIEchoDepth, echoes);
+        --count;
+      }
+      echoes[count++] = v;
+    }
+    if (changes & kUIRelease) pOut->push_back({LV2UIChange::kRelease, port, 0.0f});
+    changes = 0;
+  }
+}
+
+bool IEffectLV2::TakeUIEcho(int paramIdx, float v)
+{
+  float* echoes = &mUIEchoes[static_cast<size_t>(paramIdx) * kLV2UIEchoDepth];
+  uint8_t& count = mUIEchoCount[static_cast<size_t>(paramIdx)];
+  for (int k = 0; k < count; ++k)
+  {
+    if (echoes[k] != v) continue;
+    std::copy(echoes + k + 1, echoes + count, echoes);
+    count = static_cast<uint8_t>(count - (k + 1));
+    return true;
+  }
+  return false;
+}
 
 int IEffectLV2::GetSamplePos()
 {
@@ -202,6 +316,7 @@ void IEffectLV2::SyncControlShadows()
 {
   for (int i = 0; i < mPorts.mParams; ++i)
     mControlShadow[static_cast<size_t>(i)] = static_cast<float>(GetParam(i)->Value());
+  std::fill(mUIEchoCount.begin(), mUIEchoCount.end(), 0);
 }
 
 void IEffectLV2::ApplyControlPorts()
@@ -215,6 +330,14 @@ void IEffectLV2::ApplyControlPorts()
     // Not a number: the port says nothing. The shadow compares as a float, so a
     // port left at the float of the parameter's value changes nothing.
     if (v != v || v == mControlShadow[static_cast<size_t>(i)]) continue;
+    // The host passing through what the editor set: the parameter is there
+    // already (or further on, where the host follows it next).
+    if (TakeUIEcho(i, v))
+    {
+      mControlShadow[static_cast<size_t>(i)] = v;
+      continue;
+    }
+    mUIEchoCount[static_cast<size_t>(i)] = 0;
     ApplyControl(i, v);
     changed = true;
   }

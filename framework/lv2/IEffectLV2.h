@@ -30,14 +30,24 @@
 // in builds with host checks the entries check the host's threading contract
 // and the render loop traps allocation.
 //
+// The editor's host. Only a plug-in UI can change the host's control ports:
+// the X11 UI (framework/lv2/LV2UI.h) shows the instance's editor, and while it
+// is attached the editor's gestures and the values it sets are kept here, per
+// parameter, until the UI's next idle call hands them to the host (touch and
+// the write function, on the host's UI thread). The host then moves the port,
+// and the run that sees it finds the parameter already there. A port that
+// passes through values the editor wrote earlier, while the host catches up
+// with a drag, leaves the parameter alone; any other value is the host's own
+// (automation, its generic controls) and reaches the parameter.
+//
 // What LV2 has no counterpart for: the host cannot be identified (it is
-// "unknown"), there is no MIDI output port, the host is not told of parameter
-// changes made by the plug-in itself (only a plug-in UI can write control
-// ports), and program changes are the host's business (presets are applied
-// through the ports and the state). The editor's place is the X11 UI, which is
-// not part of this binding yet.
+// "unknown"), there is no MIDI output port, changes the plug-in makes itself
+// reach the host only through an open UI, and program changes are the host's
+// business (presets are applied through the ports and the state).
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include <lv2/atom/atom.h>
@@ -57,6 +67,36 @@ constexpr uint32_t kLV2MaxChunkBytes = uint32_t(64) << 20;
 constexpr int kLV2DefaultBlockSize = 1024;
 // Largest block size taken from the host's options.
 constexpr int kLV2MaxBlockSize = 1 << 20;
+
+// How many values the editor wrote to a port are remembered while the host
+// catches up with them (a drag writes one per UI idle call).
+constexpr int kLV2UIEchoDepth = 16;
+
+class IEffectLV2;
+
+// What an attached UI holds of its instance: the instance, until the instance
+// goes (a host must close the UI first; one that does not finds the UI inert
+// instead of an instance freed under it). mMutex is held around every use of
+// mPlug, and taken before the instance mutex, never after it.
+struct LV2UILink
+{
+  std::mutex mMutex;
+  IEffectLV2* mPlug = nullptr;
+};
+
+// One change the UI passes on to the host.
+struct LV2UIChange
+{
+  enum EKind : uint8_t
+  {
+    kGrab,    // a gesture on the port begins (ui:touch)
+    kValue,   // the port's new value
+    kRelease  // the gesture ends
+  };
+  EKind mKind;
+  uint32_t mPort;
+  float mValue;
+};
 
 // What the entry point hands to a new instance. A null feature list (the Turtle
 // generator makes instances so) gives an instance that can describe itself but
@@ -78,11 +118,12 @@ public:
   ~IEffectLV2() override;
 
   // ---- Host-facing operations of the base ----------------------------------------
-  // The plug-in cannot write its own input ports; the UI will tell the host.
-  void BeginInformHostOfParamChange(int) override {}
-  void InformHostOfParamChange(int, double) override {}
-  void EndInformHostOfParamChange(int) override {}
-  void InformHostOfProgramChange() override {}
+  // Kept for the attached UI (nothing without one). A program change is a new
+  // value of every parameter.
+  void BeginInformHostOfParamChange(int paramIdx) override;
+  void InformHostOfParamChange(int paramIdx, double normalizedValue) override;
+  void EndInformHostOfParamChange(int paramIdx) override;
+  void InformHostOfProgramChange() override;
   int GetSamplePos() override;
   double GetTempo() override;
   void GetTimeSig(int* pNum, int* pDenom) override;
@@ -113,6 +154,18 @@ public:
   LV2_State_Status SaveState(LV2_State_Store_Function store, LV2_State_Handle handle);
   LV2_State_Status RestoreState(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 
+  // ---- The UI's calls (framework/lv2/LV2UI.h) -----------------------------------------
+  // Attaches the UI that shows the editor: null when the instance has no editor
+  // or another UI shows it already. Changes from before are dropped.
+  std::shared_ptr<LV2UILink> AttachUI();
+  // The UI is gone (its link is let go); safe without one.
+  void DetachUI();
+  // Appends the changes kept since the last call to *pOut, per parameter in
+  // order: grab, value (the parameter's value now, in the port's units),
+  // release. Allocates only when *pOut has less room than three changes per
+  // parameter.
+  void TakeUIChanges(std::vector<LV2UIChange>* pOut);
+
   // The program chunk the state extension stores: framework header and state.
   bool GetProgramChunk(ByteChunk* pChunk);
   // Reads a program chunk as the VST 2 binding reads one from effSetChunk, and
@@ -136,6 +189,12 @@ private:
   void ReadOptions(const LV2_Feature* const* features);
   // Every control port that moved reaches its parameter.
   void ApplyControlPorts();
+  // Whether v is a value the editor wrote to the port that the host is passing
+  // through; forgets it and every older one.
+  bool TakeUIEcho(int paramIdx, float v);
+  void KeepUIChange(int paramIdx, uint8_t flag);
+  // Editor glue (LV2UI.cpp): closes the editor's window, with the mutex let go.
+  void CloseEditorWindow();
   void ApplyControl(int paramIdx, float portValue);
   // After the parameters changed by other means (state, presets): the ports that
   // hold the float of a parameter's value leave it alone.
@@ -150,6 +209,11 @@ private:
   URIDs mURIDs;
   std::vector<const float*> mControlPorts;
   std::vector<float> mControlShadow;  // the port value each parameter last followed
+  // The UI's side, under the instance mutex.
+  std::shared_ptr<LV2UILink> mUILink;  // while a UI is attached
+  std::vector<uint8_t> mUIChanges;     // per parameter: kUIGrab | kUIValue | kUIRelease
+  std::vector<float> mUIEchoes;        // per parameter kLV2UIEchoDepth values, oldest first
+  std::vector<uint8_t> mUIEchoCount;   // per parameter
   std::vector<const float*> mAudioInPorts;
   std::vector<float*> mAudioOutPorts;
   std::vector<float*> mInPart;  // the host's buffers at a part's first frame

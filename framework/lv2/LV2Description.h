@@ -6,6 +6,8 @@
 // descriptor takes the URI from it and the Turtle generator the rest, so the
 // URI the host loads and the one the Turtle names are one string.
 
+#include <string>
+
 struct LV2ScalePoint
 {
   double mValue;
@@ -34,3 +36,9 @@ struct LV2PluginDescription
 };
 
 const LV2PluginDescription& PluginLV2Description();
+
+// The URI of a plug-in's X11 UI: "<plug-in URI>#ui".
+inline std::string LV2UIURI(const char* pluginURI)
+{
+  return std::string(pluginURI ? pluginURI : "") + "#ui";
+}

@@ -1,7 +1,8 @@
 // The plug-in module's LV2 entry point. This file is compiled into every LV2
 // plug-in module (not into the binding library): each module defines
-// CreatePluginInstance and PluginLV2Description (whose URI the descriptor
-// carries), and lv2_descriptor is the only code the host calls by name.
+// CreatePluginInstance and PluginLV2Description (whose URI the descriptors
+// carry), and lv2_descriptor and lv2ui_descriptor (the editor's X11 UI, in the
+// same binary) are the only code the host calls by name.
 // Everything else in the module is hidden.
 
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include "framework/lv2/IEffectLV2.h"
 #include "framework/lv2/LV2Description.h"
+#include "framework/lv2/LV2UI.h"
 
 namespace
 {
@@ -104,4 +106,9 @@ extern "C" __attribute__((visibility("default"))) const LV2_Descriptor* lv2_desc
   static const LV2_Descriptor descriptor = {
       PluginLV2Description().mURI, Instantiate, ConnectPort, Activate, Run, Deactivate, Cleanup, ExtensionData};
   return index == 0 ? &descriptor : nullptr;
+}
+
+extern "C" __attribute__((visibility("default"))) const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index)
+{
+  return LV2EditorUIDescriptor(PluginLV2Description().mURI, index);
 }

@@ -7,6 +7,8 @@
 #include <set>
 #include <vector>
 
+#include <lv2/instance-access/instance-access.h>
+
 #include "framework/Base64.h"
 #include "framework/lv2/LV2Ports.h"
 
@@ -26,6 +28,7 @@ const char* const kPrefixes =
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
     "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
+    "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
     "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n"
     "@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n"
@@ -184,6 +187,9 @@ bool MakeLV2Bundle(IEffectBase* plug, const LV2PluginDescription& desc, const st
   t += "\tlv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options ;\n";
   t += "\topts:supportedOption bufsz:maxBlockLength , bufsz:nominalBlockLength ;\n";
   t += "\tlv2:extensionData state:interface ;\n";
+  const bool ui = files->mX11UI && plug->GetGUI() != nullptr;
+  const std::string uiURI = LV2UIURI(uri.c_str());
+  if (ui) t += "\tui:ui <" + uiURI + "> ;\n";
   t += "\tlv2:port";
   for (int i = 0; i < ports.mParams; ++i)
   {
@@ -259,6 +265,17 @@ bool MakeLV2Bundle(IEffectBase* plug, const LV2PluginDescription& desc, const st
   t += "\trdfs:comment \"The plug-in's stored state: every parameter's value, as its program files hold it.\" ;\n";
   t += "\trdfs:range atom:Chunk .\n";
 
+  // The editor in the host's window. It reaches the editor through the
+  // instance, opens it in the host's window and passes the editor's changes on
+  // from the idle calls: a host without these gives its generic controls.
+  if (ui)
+  {
+    t += "\n<" + uiURI + ">\n\ta ui:X11UI ;\n";
+    t += "\tlv2:requiredFeature <" LV2_INSTANCE_ACCESS_URI "> , ui:parent , ui:idleInterface ;\n";
+    t += "\tlv2:optionalFeature ui:resize , ui:touch , ui:noUserResize ;\n";
+    t += "\tlv2:extensionData ui:idleInterface .\n";
+  }
+
   // ---- The factory presets --------------------------------------------------------
   // The presets the plug-in made itself hold a state now; the ones it left free
   // are filled later with its initial state, which the port defaults give.
@@ -268,6 +285,11 @@ bool MakeLV2Bundle(IEffectBase* plug, const LV2PluginDescription& desc, const st
   m = std::string(kHeader) + kPrefixes;
   m += "<" + uri + ">\n\ta lv2:Plugin ;\n\tlv2:binary <" + binary + "> ;\n\trdfs:seeAlso <" + files->mPluginFile +
        "> .\n";
+  // The UI is in the plug-in's own binary: the instance it reaches is of the
+  // code it was built with.
+  if (ui)
+    m += "\n<" + uiURI + ">\n\ta ui:X11UI ;\n\tui:binary <" + binary + "> ;\n\trdfs:seeAlso <" + files->mPluginFile +
+         "> .\n";
   ByteChunk initial;
   plug->SerializeState(&initial);
   std::set<std::string> presetURIs;

@@ -3,7 +3,8 @@
 // plug-in's description (one port per parameter with its name, symbol, range,
 // default, kind, unit and value names; the audio ports; the event port) and its
 // factory presets (every port value, and the program chunk as state, so a
-// preset restores the exact values the plug-in itself stores). The build runs
+// preset restores the exact values the plug-in itself stores), and the X11 UI
+// that shows its editor, with the host features it needs. The build runs
 // it on an instance of the very code the module holds, so the Turtle and the
 // code cannot disagree.
 
@@ -32,6 +33,9 @@ struct LV2BundleFiles
   std::string mPlugin;      // the plug-in's file, named mPluginFile
   std::string mPresets;     // presets.ttl
   std::string mPluginFile;  // chosen by the caller, else the effect's name in lower case
+  // Set by the caller: the module carries the X11 UI (LV2UI.h). It is
+  // described when the plug-in has an editor.
+  bool mX11UI = false;
 };
 
 // The Turtle of a bundle for plug, an instance fresh from construction (before

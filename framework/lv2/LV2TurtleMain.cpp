@@ -2,7 +2,10 @@
 // plug-in objects as the module, makes one instance and writes the bundle's
 // manifest, the plug-in's description and its presets from it.
 //
-//   <generator> BUNDLE_DIR BINARY PLUGIN_TTL
+//   <generator> BUNDLE_DIR BINARY PLUGIN_TTL [--x11-ui]
+//
+// --x11-ui: the module carries the X11 UI (it links the X11 editor backend;
+// the generator itself draws nothing and links the headless one).
 //
 // A file whose content is unchanged is left untouched, so hosts and the build
 // see no change where there is none.
@@ -41,9 +44,10 @@ bool WriteIfChanged(const std::string& path, const std::string& text)
 
 int main(int argc, char** argv)
 {
-  if (argc != 4)
+  const bool x11UI = argc == 5 && std::string(argv[4]) == "--x11-ui";
+  if (argc != 4 && !x11UI)
   {
-    std::fprintf(stderr, "usage: %s BUNDLE_DIR BINARY PLUGIN_TTL\n", argv[0]);
+    std::fprintf(stderr, "usage: %s BUNDLE_DIR BINARY PLUGIN_TTL [--x11-ui]\n", argv[0]);
     return 2;
   }
   const std::string dir = argv[1];
@@ -57,6 +61,7 @@ int main(int argc, char** argv)
   }
   LV2BundleFiles files;
   files.mPluginFile = argv[3];
+  files.mX11UI = x11UI;
   std::string error;
   if (!MakeLV2Bundle(plug.get(), PluginLV2Description(), argv[2], &files, &error))
   {

@@ -1,11 +1,13 @@
 // The bundle as LV2 hosts find it: the Debian tools list and describe the
 // plug-in, the Turtle validates against the LV2 schemas, every port says what
 // the plug-in's own parameter says, and the module shows the host its
-// descriptor only.
+// descriptors only.
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <regex>
@@ -47,7 +49,7 @@ TEST_F(LV2Bundle, Lv2lsListsThePluginAndNothingElse)
   EXPECT_EQ(r.err, "");
 }
 
-TEST_F(LV2Bundle, Lv2infoDescribesFortyTwoControlPortsWithTheirDefaultsAndNoWarning)
+TEST_F(LV2Bundle, Lv2infoDescribesFortyTwoControlPortsTheirDefaultsTheUIAndNoWarning)
 {
   if (!qvtest::HaveTool("lv2info")) GTEST_SKIP() << "lv2info (lilv-utils) is not installed";
   const qvtest::ToolResult r = qvtest::RunTool({"lv2info", qvtest::kQuorvelURI});
@@ -60,6 +62,18 @@ TEST_F(LV2Bundle, Lv2infoDescribesFortyTwoControlPortsWithTheirDefaultsAndNoWarn
   EXPECT_EQ(Count(r.out, "lv2core#AudioPort"), 4);
   EXPECT_EQ(Count(r.out, "atom#AtomPort"), 1);
   EXPECT_NE(r.out.find("Extension Data:    http://lv2plug.in/ns/ext/state#interface"), std::string::npos);
+  // The editor's X11 UI, in the plug-in's own binary, where the module has the
+  // X11 editor; no UI otherwise.
+  const std::string binary = "file://" + qvtest::BundleDir() + "/Quorvel.so";
+#if defined(QV_LV2_X11_UI)
+  EXPECT_NE(r.out.find("UIs:\n\t\turn:havrik:quorvel#ui\n\t\t\tClass:  http://lv2plug.in/ns/extensions/ui#X11UI\n"
+                       "\t\t\tBinary: " +
+                       binary + "\n"),
+            std::string::npos)
+      << r.out;
+#else
+  EXPECT_EQ(r.out.find("UIs:"), std::string::npos) << r.out;
+#endif
 
   // A few rows of the parameter table as lv2info prints them.
   const struct
@@ -126,12 +140,13 @@ TEST_F(LV2Bundle, TurtleValidatesAgainstTheLV2Schemas)
   EXPECT_EQ(Count(r.out, "warning:"), 0) << r.out;
 }
 
-TEST_F(LV2Bundle, TheModuleExportsItsDescriptorOnly)
+TEST_F(LV2Bundle, TheModuleExportsItsDescriptorsOnly)
 {
   std::vector<std::string> names;
   std::string error;
   ASSERT_TRUE(qvtest::DefinedDynamicSymbols(qvtest::BundleDir() + "/Quorvel.so", &names, &error)) << error;
-  EXPECT_EQ(names, std::vector<std::string>{"lv2_descriptor"});
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"lv2_descriptor", "lv2ui_descriptor"}));
 }
 
 // Every port of the Turtle, as lilv reads it, against the parameter of an
