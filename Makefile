@@ -41,8 +41,8 @@ test-asan: build-asan
 # The tests that run host threads against each other (processing while configuring,
 # instances created at once, the instance mutex, the font cache, host automation
 # against the editor drawing, the X11 editor's thread against processing and automation, LV2
-# state saved while running), under ThreadSanitizer.
-TSAN_TARGETS = test_vst2 test_framework test_raster test_graphics test_quorvel_editor test_x11 test_lv2
+# state saved while running, the LV2 UI beside the audio thread), under ThreadSanitizer.
+TSAN_TARGETS = test_vst2 test_framework test_raster test_graphics test_quorvel_editor test_x11 test_lv2 test_lv2_ui
 test-tsan: setup
 	@cmake -S . -B $(TSAN_BUILD) -DQV_SANITIZE=thread -DQV_BUILD_BENCH=OFF $(TEST_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)

@@ -111,6 +111,7 @@ int LV2EditorUI::Idle()
       {
         std::lock_guard<std::recursive_mutex> lock(plug->GetMutex());
         plug->OnIdle();
+        pGraphics->OnHostIdle();
       }
       plug->TakeUIChanges(&mChanges);
       w = pGraphics->Width();
