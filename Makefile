@@ -5,13 +5,17 @@ BUILD       ?= build
 TEST_BUILD  ?= build-test
 ASAN_BUILD  ?= build-asan
 TSAN_BUILD  ?= build-tsan
+FUZZ_BUILD  ?= build-fuzz
+# `make fuzz`: seconds per libFuzzer target, and which targets (default: all).
+FUZZ_TIME    ?= 60
+FUZZ_TARGETS ?=
 CMAKE_FLAGS ?=
 # The trees `make test` builds: warnings are errors, and the host-contract checks
 # and the render loop's allocation trap are built in. The products of `make
 # build` and `make demo` (build/) have neither.
 TEST_FLAGS  = -DQV_WERROR=ON -DQV_HOST_CHECKS=ON
 
-.PHONY: all setup build build-test build-asan test test-fast test-asan test-tsan check-format bench demo artwork clean
+.PHONY: all setup build build-test build-asan test test-fast test-asan test-tsan check-format bench demo artwork fuzz clean
 
 all: build
 
@@ -41,8 +45,9 @@ test-asan: build-asan
 # The tests that run host threads against each other (processing while configuring,
 # instances created at once, the instance mutex, the font cache, host automation
 # against the editor drawing, the X11 editor's thread against processing and automation, LV2
-# state saved while running, the LV2 UI beside the audio thread), under ThreadSanitizer.
-TSAN_TARGETS = test_vst2 test_framework test_raster test_graphics test_quorvel_editor test_x11 test_lv2 test_lv2_ui
+# state saved while running, the LV2 UI beside the audio thread, the host-torture test's threads
+# and 64 instances), under ThreadSanitizer.
+TSAN_TARGETS = test_vst2 test_framework test_raster test_graphics test_quorvel_editor test_x11 test_lv2 test_lv2_ui test_torture
 test-tsan: setup
 	@cmake -S . -B $(TSAN_BUILD) -DQV_SANITIZE=thread -DQV_BUILD_BENCH=OFF $(TEST_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)
@@ -55,6 +60,16 @@ check-format: setup
 # The style check, every test, then every test again under AddressSanitizer +
 # UndefinedBehaviorSanitizer, then the threading tests under ThreadSanitizer.
 test: check-format test-fast test-asan test-tsan
+
+# Every libFuzzer target for FUZZ_TIME seconds, one after the other, in its own
+# clang tree (the whole tree under ASan + UBSan). `make test` only replays the
+# checked-in seeds; this searches for new inputs. Example:
+#   make fuzz FUZZ_TIME=300 FUZZ_TARGETS="fuzz_quorvel_chunks fuzz_raster_png"
+fuzz: setup
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQV_FUZZ=ON \
+		-DQV_SANITIZE=address,undefined -DQV_BUILD_BENCH=OFF -DQV_BUILD_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target qv_fuzz_all
+	@bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_TIME) $(FUZZ_TARGETS)
 
 # Every benchmark; the side-by-side real-time factors of Quorvel and third-party
 # effects (bench_render) come last, so their ratio table ends the output.
@@ -84,4 +99,4 @@ artwork: setup
 	@cmake --build $(BUILD) -j $(JOBS) --target artwork
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD) $(TSAN_BUILD) out
+	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) out

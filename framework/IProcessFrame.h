@@ -46,12 +46,17 @@ public:
   // channelIOStr: legal configurations "nIn-nOut" separated by spaces; the channel
   // counts are the largest nIn and nOut. Null: no configurations, no channels.
   explicit IProcessFrame(const char* channelIOStr);
+  // The most channels either side can have; a count beyond it in the string is
+  // kept in its pair but sizes nothing.
+  static constexpr int kMaxChannels = 1024;
   IProcessFrame(const IProcessFrame&) = delete;
   IProcessFrame& operator=(const IProcessFrame&) = delete;
 
   int NInChannels() const { return static_cast<int>(mInChannels.size()); }
   int NOutChannels() const { return static_cast<int>(mOutChannels.size()); }
   int NChannelIO() const { return static_cast<int>(mChannelIO.size()); }
+  // Pair idx of the string, in string order (idx within 0 .. NChannelIO() - 1).
+  const ChannelIO& GetChannelIO(int idx) const { return mChannelIO[static_cast<size_t>(idx)]; }
   // A negative argument matches any count.
   bool LegalIO(int nIn, int nOut) const;
 
