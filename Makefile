@@ -15,7 +15,7 @@ CMAKE_FLAGS ?=
 # build` and `make demo` (build/) have neither.
 TEST_FLAGS  = -DQV_WERROR=ON -DQV_HOST_CHECKS=ON
 
-.PHONY: all setup build build-test build-asan test test-fast test-asan test-tsan check-format bench demo artwork fuzz clean
+.PHONY: all setup build build-test build-asan test test-fast test-asan test-tsan check-format bench demo artwork fuzz valgrind clean
 
 all: build
 
@@ -60,6 +60,15 @@ check-format: setup
 # The style check, every test, then every test again under AddressSanitizer +
 # UndefinedBehaviorSanitizer, then the threading tests under ThreadSanitizer.
 test: check-format test-fast test-asan test-tsan
+
+# A whole host session (load, open, every program processed, state, editor opened
+# and closed, close) under valgrind: any memory error or leak fails it. (`make
+# test` runs it as the ctest valgrind_host_session as well.)
+valgrind: setup
+	@cmake -S . -B $(TEST_BUILD) $(TEST_FLAGS) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(TEST_BUILD) -j $(JOBS) --target host_session
+	@valgrind -q --error-exitcode=99 --leak-check=full --show-leak-kinds=definite,indirect,possible \
+		--errors-for-leak-kinds=definite,indirect,possible $(TEST_BUILD)/bin/host_session
 
 # Every libFuzzer target for FUZZ_TIME seconds, one after the other, in its own
 # clang tree (the whole tree under ASan + UBSan). `make test` only replays the

@@ -92,11 +92,13 @@ IProcessFrame::IProcessFrame(const char* channelIOStr)
         nOut = 0;
       }
       // The pair keeps what the string says; only the channel counts, which are
-      // sizes, ignore a negative entry (the maxima start at none).
+      // sizes, ignore a negative entry (the maxima start at none) and one beyond
+      // the most channels an instance can have, which would allocate records and
+      // buffers for billions of channels.
       pair.mIn = nIn;
       pair.mOut = nOut;
-      if (nIn > maxIn) maxIn = nIn;
-      if (nOut > maxOut) maxOut = nOut;
+      if (nIn > maxIn && nIn <= kMaxChannels) maxIn = nIn;
+      if (nOut > maxOut && nOut <= kMaxChannels) maxOut = nOut;
       mChannelIO.push_back(pair);
       const char* space = std::strchr(p, ' ');
       if (!space) break;

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev libsndfile1-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  libx11-dev libxext-dev libxcb1-dev libxcb-shm0-dev libxtst-dev xvfb xauth libgl1-mesa-dri
+  libx11-dev libxext-dev libxcb1-dev libxcb-shm0-dev libxtst-dev xvfb xauth libgl1-mesa-dri valgrind
   dpf-plugins-vst lsp-plugins-vst
   lv2-dev lilv-utils liblilv-dev sordi libsuil-dev
 )

@@ -405,11 +405,15 @@ intptr_t IEffectVST::ProcessEvents(void* ptr)
   // and the list is answered as damaged; the readable events around them still
   // arrive, in order.
   bool damaged = false;
+  // The record declares two entries but the host's list has numEvents of them:
+  // they are read through a pointer to the first, never by indexing the
+  // declared array past its size.
+  const VstEvent* const* entries = list->events;
   // The count is read again before every event: a plug-in's handler may not
   // change it, but a host's list is the host's.
   for (int32_t i = 0; i < list->numEvents; ++i)
   {
-    const VstEvent* ev = list->events[i];
+    const VstEvent* ev = entries[i];
     if (!ev)
     {
       damaged = true;

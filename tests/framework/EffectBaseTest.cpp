@@ -60,9 +60,16 @@ TEST(EffectBaseChannels, ParsingTheChannelIOString)
     const char* io;
     int nIn, nOut, nPairs;
   } cases[] = {
-      {"1-1 2-2", 2, 2, 2}, {"2-2", 2, 2, 1},       {"0-2 1-2 2-6", 2, 6, 3},
-      {nullptr, 0, 0, 0},   {"", 0, 0, 1},           // one token that does not parse
-      {"x-y 2-2", 2, 2, 2}, {"-3--4 1-1", 1, 1, 2},  // negative counts mean none
+      {"1-1 2-2", 2, 2, 2},
+      {"2-2", 2, 2, 1},
+      {"0-2 1-2 2-6", 2, 6, 3},
+      {nullptr, 0, 0, 0},
+      {"", 0, 0, 1},  // one token that does not parse
+      {"x-y 2-2", 2, 2, 2},
+      {"-3--4 1-1", 1, 1, 2},  // negative counts mean none
+      // counts beyond the most channels an instance can have size nothing
+      {"2147483647-1 2-2", 2, 2, 2},
+      {"1025-1 1024-3", 1024, 3, 2},
   };
   for (const auto& c : cases)
   {

@@ -193,9 +193,11 @@ intptr_t Dispatcher(AEffect* fx, int32_t opcode, int32_t index, intptr_t value, 
     {
       const auto* list = static_cast<const VstEvents*>(ptr);
       if (!list) return 0;
+      // numEvents entries follow the header, whatever size the record declares.
+      const VstEvent* const* entries = list->events;
       for (int i = 0; i < list->numEvents && p->numEvents < kMaxEvents; ++i)
       {
-        const VstEvent* e = list->events[i];
+        const VstEvent* e = entries[i];
         if (e && e->type == kVstMidiType) p->events[p->numEvents++] = *reinterpret_cast<const VstMidiEvent*>(e);
       }
       return 1;
