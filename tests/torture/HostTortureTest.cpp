@@ -162,8 +162,10 @@ public:
   // One random operation; false once a check failed.
   bool Step()
   {
-    switch (mDice.Below(20))
+    switch (mDice.Below(21))
     {
+      case 20:
+        return DamagedChunk();
       case 0:
         return Note("open", mHost.Open());
       case 1:
@@ -280,8 +282,14 @@ private:
     AudioBuffers<T> in(channels, capacity), out(channels, capacity);
     FillInput(in, kind, frames > 0 ? frames : 0, mDice);
     out.Fill(static_cast<T>(0.125));
-    T** ip = in.Pointers();
-    T** op = inPlace ? in.Pointers() : out.Pointers();
+    // Now and then a host hands over a missing channel, or no array at all.
+    std::vector<T*> inPtrs(in.Pointers(), in.Pointers() + channels);
+    std::vector<T*> outPtrs(inPlace ? inPtrs : std::vector<T*>(out.Pointers(), out.Pointers() + channels));
+    if (mDice.Chance(5)) inPtrs[static_cast<size_t>(mDice.Below(channels))] = nullptr;
+    if (mDice.Chance(5)) outPtrs[static_cast<size_t>(mDice.Below(channels))] = nullptr;
+    T** ip = mDice.Chance(2) ? nullptr : inPtrs.data();
+    T** op = mDice.Chance(2) ? nullptr : outPtrs.data();
+    mLog += (ip && op && inPtrs[0] && inPtrs[1] && outPtrs[0] && outPtrs[1]) ? "" : "(holes) ";
     if constexpr (std::is_same<T, double>::value)
       mHost.ProcessDouble(ip, op, frames);
     else if (entry == 1)
@@ -294,6 +302,7 @@ private:
       if (!inPlace && out[0][0] != static_cast<T>(0.125)) return Check("written", "empty block");
       return true;
     }
+    if (!op) return true;
     // Finite input: finite output, as long as nothing non-finite went in before
     // (the plug-in may take a block to recover from that).
     // Accumulating onto the largest floats may overflow in the host's own sum.
@@ -338,6 +347,33 @@ private:
   {
     mLog += "chunk round trip ";
     return Check(CheckStateRoundTrip(mHost), "chunk round trip");
+  }
+
+  // The instance's own chunk, damaged: cut, bytes changed, or grown. Taken or
+  // refused, the parameters stay in range; refused, they stay as they were.
+  bool DamagedChunk()
+  {
+    const bool program = mDice.Chance(50);
+    std::vector<uint8_t> chunk = mHost.GetChunk(program);
+    if (chunk.empty()) return true;
+    switch (mDice.Below(3))
+    {
+      case 0:
+        chunk.resize(static_cast<size_t>(mDice.Below(static_cast<int>(chunk.size()))));
+        break;
+      case 1:
+        for (int k = mDice.Range(1, 8); k > 0; --k)
+          chunk[static_cast<size_t>(mDice.Below(static_cast<int>(chunk.size())))] = static_cast<uint8_t>(mDice.Bits());
+        break;
+      default:
+        chunk.insert(chunk.end(), static_cast<size_t>(mDice.Range(1, 64)), 0xFF);
+        break;
+    }
+    const std::vector<float> before = ReadParameters(mHost);
+    const intptr_t taken = mHost.SetChunk(program, chunk);
+    mLog += std::string("damaged ") + (program ? "program" : "bank") + " chunk(" + std::to_string(taken) + ") ";
+    if (taken != 1 && ReadParameters(mHost) != before) return Check("parameters changed", "refused chunk");
+    return Check(CheckParameters(mHost), "damaged chunk");
   }
 
   bool HostileTime()
