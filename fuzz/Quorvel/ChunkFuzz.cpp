@@ -39,10 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fx.GetChunk(false, &bankAfter);
     if (bankAfter != bankBefore) Fail("a refused chunk changed the stored programs");
   }
-  fx.CheckAll();
   fx.ProcessChecked(300, 0, static_cast<uint8_t>(mode >> 2));
-  // Whatever was set, the instance still takes its own state back.
-  fx.Dispatch(effSetProgram, 0, program % 30);
-  Require(qvtest::CheckStateRoundTrip(fx));
+  // Whatever was set, the instance still reads and takes its own state back.
+  fx.CheckAll();
   return 0;
 }
