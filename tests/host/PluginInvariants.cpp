@@ -33,6 +33,32 @@ std::string BoundedText(const char* what, int index, int bound, Query query)
   return line;
 }
 
+intptr_t Dispatch(AEffect* effect, int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
+                  float opt = 0.0f)
+{
+  return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+}
+
+// The chunk as the plug-in hands it out, copied; false when it gives none.
+bool GetChunk(AEffect* effect, bool program, std::vector<uint8_t>* bytes)
+{
+  bytes->clear();
+  void* data = nullptr;
+  const intptr_t size = Dispatch(effect, effGetChunk, program ? 1 : 0, 0, &data);
+  if (size <= 0 || size > (intptr_t(1) << 30) || !data) return false;
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  bytes->assign(p, p + size);
+  return true;
+}
+
+// Handed over as a copy of the host's own, as hosts do.
+intptr_t SetChunk(AEffect* effect, bool program, const std::vector<uint8_t>& bytes)
+{
+  std::vector<uint8_t> copy(bytes);
+  return Dispatch(effect, effSetChunk, program ? 1 : 0, static_cast<intptr_t>(copy.size()),
+                  copy.empty() ? nullptr : copy.data());
+}
+
 std::string Compare(const std::vector<float>& a, const std::vector<float>& b, const char* when)
 {
   for (size_t i = 0; i < a.size() && i < b.size(); ++i)
@@ -47,27 +73,27 @@ std::string Compare(const std::vector<float>& a, const std::vector<float>& b, co
 
 }  // namespace
 
-std::vector<float> ReadParameters(qvhost::Vst2Host& host)
+std::vector<float> ReadParameters(AEffect* effect)
 {
   std::vector<float> values;
-  for (int i = 0; i < host.NumParams(); ++i) values.push_back(host.GetParameter(i));
+  for (int i = 0; i < effect->numParams; ++i) values.push_back(effect->getParameter(effect, i));
   return values;
 }
 
-std::string CheckTexts(qvhost::Vst2Host& host)
+std::string CheckTexts(AEffect* effect)
 {
   std::string e;
   auto check =
       [&](const char* what, int index, int bound, int32_t opcode, int32_t idx, intptr_t value = 0, float opt = 0.0f)
   {
     if (!e.empty()) return;
-    e = BoundedText(what, index, bound, [&](char* buf) { host.Dispatch(opcode, idx, value, buf, opt); });
+    e = BoundedText(what, index, bound, [&](char* buf) { Dispatch(effect, opcode, idx, value, buf, opt); });
   };
   check("effect name", 0, kEffectNameBound, effGetEffectName, 0);
   check("vendor string", 0, kVendorTextBound, effGetVendorString, 0);
   check("product string", 0, kVendorTextBound, effGetProductString, 0);
   check("program name", 0, kProgramNameBound, effGetProgramName, 0);
-  for (int i = -2; i < host.NumParams() + 2; ++i)
+  for (int i = -2; i < effect->numParams + 2; ++i)
   {
     check("parameter name", i, kParamTextBound, effGetParamName, i);
     check("parameter label", i, kParamTextBound, effGetParamLabel, i);
@@ -75,14 +101,14 @@ std::string CheckTexts(qvhost::Vst2Host& host)
     for (float v : {0.0f, 0.37f, 1.0f, -5.0f, 1e30f, NAN})
       check("value display", i, kParamTextBound, effVendorSpecific, 7, i, v);
   }
-  for (int p = -2; p < host.NumPrograms() + 2; ++p)
+  for (int p = -2; p < effect->numPrograms + 2; ++p)
     check("indexed program name", p, kProgramNameBound, effGetProgramNameIndexed, p);
   for (int pin = 0; pin < 4 && e.empty(); ++pin)
     for (int32_t opcode : {effGetInputProperties, effGetOutputProperties})
     {
       VstPinProperties props;
       std::memset(&props, kGuard, sizeof(props));
-      if (host.Dispatch(opcode, pin, 0, &props) == 0) continue;
+      if (Dispatch(effect, opcode, pin, 0, &props) == 0) continue;
       if (!std::memchr(props.label, 0, sizeof(props.label)))
       {
         e = "pin label " + std::to_string(pin) + " is not terminated within its field";
@@ -92,11 +118,11 @@ std::string CheckTexts(qvhost::Vst2Host& host)
   return e;
 }
 
-std::string CheckParameters(qvhost::Vst2Host& host)
+std::string CheckParameters(AEffect* effect)
 {
-  for (int i = 0; i < host.NumParams(); ++i)
+  for (int i = 0; i < effect->numParams; ++i)
   {
-    const float v = host.GetParameter(i);
+    const float v = effect->getParameter(effect, i);
     if (!(v >= 0.0f && v <= 1.0f))
     {
       char line[96];
@@ -107,18 +133,18 @@ std::string CheckParameters(qvhost::Vst2Host& host)
   return "";
 }
 
-std::string CheckStateRoundTrip(qvhost::Vst2Host& host)
+std::string CheckStateRoundTrip(AEffect* effect)
 {
   for (bool program : {true, false})
   {
     const char* which = program ? "program" : "bank";
     std::vector<uint8_t> first, second;
-    if (!host.GetChunk(program, &first)) continue;
-    const std::vector<float> before = ReadParameters(host);
-    if (host.SetChunk(program, first) != 1) return std::string(which) + " chunk as read out was refused";
-    const std::string moved = Compare(before, ReadParameters(host), "by setting its own chunk");
+    if (!GetChunk(effect, program, &first)) continue;
+    const std::vector<float> before = ReadParameters(effect);
+    if (SetChunk(effect, program, first) != 1) return std::string(which) + " chunk as read out was refused";
+    const std::string moved = Compare(before, ReadParameters(effect), "by setting its own chunk");
     if (!moved.empty()) return std::string(which) + ": " + moved;
-    if (!host.GetChunk(program, &second)) return std::string(which) + " chunk gone after setting it";
+    if (!GetChunk(effect, program, &second)) return std::string(which) + " chunk gone after setting it";
     if (first != second)
       return std::string(which) + " chunk differs after a round trip (" + std::to_string(first.size()) + " then " +
              std::to_string(second.size()) + " bytes)";
