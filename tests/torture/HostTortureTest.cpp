@@ -11,7 +11,9 @@
 // exact. A failure names the seed and the sequence, and lists its operations.
 //
 // QV_TORTURE_SEQUENCES sets the number of sequences (default 300; thousands for a
-// long run), QV_TORTURE_SEED the first seed (default 1).
+// long run), QV_TORTURE_SEED the first seed (default 1). Under valgrind, which
+// does not emulate the processor's flush-to-zero mode, QV_TORTURE_SUBNORMALS=1
+// lets subnormal output pass (everything else is checked as ever).
 
 #include <gtest/gtest.h>
 
@@ -49,6 +51,12 @@ int EnvInt(const char* name, int fallback)
   const char* v = std::getenv(name);
   if (!v || !*v) return fallback;
   return std::atoi(v);
+}
+
+bool SubnormalsAllowed()
+{
+  static const bool allowed = EnvInt("QV_TORTURE_SUBNORMALS", 0) != 0;
+  return allowed;
 }
 
 // The random choices of one sequence. The engine is fixed (mt19937_64) and no
@@ -308,7 +316,9 @@ private:
     // Accumulating onto the largest floats may overflow in the host's own sum.
     const bool expectFinite = IsFinite(kind) && !mPoisoned && !(entry == 1 && kind == Input::kHuge);
     // Outputs the host disconnected (by speaker arrangement) are not written.
-    if (!Check(CheckOutput(op, mConnectedOutputs, frames, expectFinite), "process")) return false;
+    std::string error = CheckOutput(op, mConnectedOutputs, frames, expectFinite);
+    if (SubnormalsAllowed() && error.find("subnormal") != std::string::npos) error.clear();
+    if (!Check(error, "process")) return false;
     return true;
   }
 
