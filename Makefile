@@ -47,7 +47,7 @@ test-asan: build-asan
 # against the editor drawing, the X11 editor's thread against processing and automation, LV2
 # state saved while running, the LV2 UI beside the audio thread, the host-torture test's threads
 # and 64 instances), under ThreadSanitizer.
-TSAN_TARGETS = test_vst2 test_framework test_raster test_graphics test_quorvel_editor test_x11 test_lv2 test_lv2_ui test_torture
+TSAN_TARGETS = test_vst2 test_framework test_raster test_graphics test_quorvel_editor test_x11 test_lv2 test_lv2_ui test_torture test_torture_editor
 test-tsan: setup
 	@cmake -S . -B $(TSAN_BUILD) -DQV_SANITIZE=thread -DQV_BUILD_BENCH=OFF $(TEST_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)
