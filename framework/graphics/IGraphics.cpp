@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "framework/IEffectBase.h"
@@ -10,6 +12,20 @@
 #include "framework/graphics/IControl.h"
 #include "framework/raster/RAS_Bitmap.h"
 #include "framework/raster/RAS_PNG.h"
+
+namespace
+{
+
+// How far the pointer moved, saturated to an int: a backend's coordinates are
+// whatever its events carry, and the difference of two far-apart ones does not
+// fit in an int.
+int PointerDelta(int to, int from)
+{
+  const int64_t d = static_cast<int64_t>(to) - static_cast<int64_t>(from);
+  return static_cast<int>(std::clamp<int64_t>(d, INT_MIN, INT_MAX));
+}
+
+}  // namespace
 
 // ---- The editor's lock ------------------------------------------------------------------
 
@@ -566,7 +582,7 @@ void IGraphics::OnMouseDrag(int x, int y, IMouseMod* pMod)
 {
   Scope s(this);
   if (mMouseCapture < 0 || mMouseCapture >= (int)mControls.size()) return;
-  const int dX = x - mMouseX, dY = y - mMouseY;
+  const int dX = PointerDelta(x, mMouseX), dY = PointerDelta(y, mMouseY);
   if (dX == 0 && dY == 0) return;
   mMouseX = x;
   mMouseY = y;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <limits>
 #include <memory>
 
@@ -87,6 +89,22 @@ TEST_F(Controls, AKnobDraggedBelowZeroStaysAtTheClampAndSendsThatValue)
   gui->MouseDrag(10, -300);
   EXPECT_DOUBLE_EQ(k->GetValue(), 0.6);
   EXPECT_DOUBLE_EQ(plug.mFromGUI.back().second, 0.6);
+}
+
+TEST_F(Controls, ADragBetweenTheFarthestCoordinatesMovesAsFarAsAnIntSays)
+{
+  // The pointer's travel between INT_MAX and INT_MIN does not fit in an int: it
+  // counts as the farthest travel an int holds, and the knob ends at a clamp.
+  IBitmap knob = Load(kKnob30);
+  auto* k = Add(new IKnobMultiControl(&plug, 0, 0, kGain, &knob));
+  Attach();
+  gui->MouseDown(10, 10);
+  gui->MouseDrag(10, INT_MAX);
+  gui->MouseDrag(INT_MIN, INT_MIN);
+  EXPECT_DOUBLE_EQ(k->GetValue(), 1.0);
+  gui->MouseDrag(INT_MAX, INT_MAX);
+  gui->MouseUp(INT_MAX, INT_MAX);
+  EXPECT_DOUBLE_EQ(k->GetValue(), 0.0);
 }
 
 TEST_F(Controls, TheWheelStepsByAHundredthOrAThousandthWithoutEditNotices)
