@@ -12,6 +12,10 @@
 
 #include "framework/vst2/host/Vst2Host.h"
 #include "tests/host/PluginInvariants.h"
+#if QV_SESSION_X11
+#include "tests/x11/TestDisplay.h"
+#include "tests/x11/XvfbServer.h"
+#endif
 
 namespace
 {
@@ -78,12 +82,29 @@ int main(int argc, char** argv)
     Expect(qvtest::CheckParameters(host), "parameters");
     Expect(qvtest::CheckStateRoundTrip(host), "state");
 
-    // The editor, opened and closed twice while audio runs in between.
+    // The editor, opened and closed twice while audio runs in between: in a
+    // window of this host on a private X server where the module's editor is
+    // the X11 one, else without a parent (the headless editor needs none).
     ERect* rect = nullptr;
     host.Dispatch(effEditGetRect, 0, 0, &rect);
+    void* parent = nullptr;
+#if QV_SESSION_X11
+    x11test::XvfbServer server;
+    x11test::TestDisplay display;
+    if (!server.Start() || (server.Export(), !display.Open()))
+    {
+      std::fprintf(stderr, "host_session: no X server for the editor: %s\n", server.Error().c_str());
+      return 1;
+    }
+    parent = reinterpret_cast<void*>(display.MakeWindow(700, 500));
+#endif
     for (int round = 0; round < 2; ++round)
     {
-      host.Dispatch(effEditOpen);
+      if (host.Dispatch(effEditOpen, 0, 0, parent) != 1) Expect("did not open", "editor");
+#if QV_SESSION_X11
+      // Until the editor's own thread has drawn and shown its window.
+      x11test::WaitFor([&] { return display.Children(reinterpret_cast<Window>(parent)).size() == 1; });
+#endif
       host.Dispatch(effEditIdle);
       host.ProcessReplacing(in, out);
       host.Dispatch(effEditIdle);
