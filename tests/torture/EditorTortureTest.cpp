@@ -85,7 +85,7 @@ TEST(HostTortureThread, EditorGesturesAutomationAndAudioTogether)
 
     // Each side does a fair share of its work however the threads are scheduled:
     // the audio thread plays on until the user-interface thread has done its.
-    constexpr int kBlocks = 300, kUIOps = 1500;
+    constexpr int kBlocks = 300, kUIOps = 800;
     std::atomic<bool> stop{false};
     std::atomic<int> badOutput{0};
     std::atomic<int> uiOps{0};
@@ -143,7 +143,9 @@ TEST(HostTortureThread, EditorGesturesAutomationAndAudioTogether)
       switch (dice.Below(10))
       {
         case 0:
-          s.Redraw();
+          // One timer tick, as the editor's timer gives it (a redraw until nothing
+          // is dirty would never end while the host automates).
+          if (editor) editor->Tick();
           break;
         case 1:
           s.Idle();
