@@ -276,20 +276,14 @@ void IGraphicsHeadless::CreateTextEntry(IControl* pControl, IText* pText, IRECT*
 {
   Scope s(this);
   if (!pControl || mEntry.mOpen) return;
-  mEntry.mOpen = true;
-  mEntry.mControl = pControl;
-  mEntry.mParam = pParam;
-  mEntry.mText = pText ? *pText : IText();
-  mEntry.mRect = pTextRect ? *pTextRect : IRECT();
-  mEntry.mContents = initialText ? initialText : "";
-  mEntry.mFilter = pParam ? ITextEntryFilter(pParam, pControl->GetTextEntryLength()) : ITextEntryFilter();
+  mEntry.Open(pControl, pText, pTextRect, initialText, pParam);
   if (mTextEntryResponder) mTextEntryResponder(this);
 }
 
 void IGraphicsHeadless::ForceEndUserEdit()
 {
   Scope s(this);
-  mEntry = TextEntry();
+  mEntry = ITextEntry();
 }
 
 int IGraphicsHeadless::TypeText(const char* txt)
@@ -298,12 +292,7 @@ int IGraphicsHeadless::TypeText(const char* txt)
   if (!mEntry.mOpen || !txt) return 0;
   int accepted = 0;
   for (const char* p = txt; *p; ++p)
-  {
-    const std::string next = mEntry.mContents + *p;
-    if (!mEntry.mFilter.Accepts(next.c_str())) continue;
-    mEntry.mContents = next;
-    ++accepted;
-  }
+    if (mEntry.Type(*p)) ++accepted;
   return accepted;
 }
 
@@ -316,15 +305,7 @@ void IGraphicsHeadless::SetTextEntryContents(const char* txt)
 void IGraphicsHeadless::CommitTextEntry()
 {
   Scope s(this);
-  if (!mEntry.mOpen) return;
-  // Taken out first, so the text is applied exactly once even if applying it
-  // opens another field.
-  TextEntry entry = mEntry;
-  mEntry = TextEntry();
-  if (entry.mParam)
-    SetFromStringAfterPrompt(entry.mControl, entry.mParam, entry.mContents.c_str());
-  else
-    entry.mControl->TextFromTextEntry(entry.mContents.c_str());
+  if (!mEntry.Commit(this)) return;
   SetAllControlsDirty();
 }
 

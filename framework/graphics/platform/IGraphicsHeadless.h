@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "framework/graphics/IGraphics.h"
-#include "framework/graphics/ITextEntryFilter.h"
+#include "framework/graphics/ITextEntry.h"
 #include "framework/raster/RAS_Bitmap.h"
 
 class IGraphicsHeadless : public IGraphics
@@ -170,16 +170,6 @@ public:
   void RemoveSubWindow() override { mSubWindowParent = nullptr; }
 
 private:
-  struct TextEntry
-  {
-    bool mOpen = false;
-    IControl* mControl = nullptr;
-    IParam* mParam = nullptr;
-    IText mText;
-    IRECT mRect;
-    std::string mContents;
-    ITextEntryFilter mFilter;
-  };
   IMouseMod Mods(EMouseButton button, int mods) const;
   void RememberPosition(int x, int y);
   ShownMenu Snapshot(IPopupMenu* pMenu, const IRECT& area);
@@ -198,7 +188,7 @@ private:
   std::deque<int> mMenuChoices;
   std::vector<ShownMenu> mShownMenus;
   TextEntryResponder mTextEntryResponder;
-  TextEntry mEntry;
+  ITextEntry mEntry;
   FileResponder mFileResponder;
   int mMessageBoxAnswer = 0;
   std::vector<std::string> mMessageBoxes;

@@ -125,7 +125,7 @@ void* IGraphicsX11::OpenWindow(void* pParent)
   std::fill(std::begin(mForwarded), std::end(mForwarded), false);
   {
     Scope s(this);
-    mEntry = TextEntry();
+    mEntry = ITextEntry();
     mPendingPresent = IRECT();
     // A new window shows everything: the first tick draws the whole editor.
     SetAllControlsDirty();
@@ -225,7 +225,7 @@ void IGraphicsX11::TearDown()
 {
   {
     Scope s(this);
-    mEntry = TextEntry();
+    mEntry = ITextEntry();
     mPendingPresent = IRECT();
   }
   if (mField) mField->Close();
@@ -558,8 +558,7 @@ void IGraphicsX11::HandleKey(xcb_key_press_event_t* pEvent, bool press)
     else if (const int ch = x11keys::CharFromKeysym(keysym))
     {
       // Each keystroke is checked whole: a refused one leaves the text as it was.
-      const std::string next = mEntry.mContents + (char)ch;
-      if (mEntry.mFilter.Accepts(next.c_str())) mEntry.mContents = next;
+      mEntry.Type((char)ch);
     }
     return;
   }
@@ -638,13 +637,7 @@ void IGraphicsX11::CreateTextEntry(IControl* pControl, IText* pText, IRECT* pTex
 {
   Scope s(this);
   if (!pControl || mEntry.mOpen || !mOpen) return;
-  mEntry.mOpen = true;
-  mEntry.mControl = pControl;
-  mEntry.mParam = pParam;
-  mEntry.mText = pText ? *pText : IText();
-  mEntry.mRect = pTextRect ? *pTextRect : IRECT();
-  mEntry.mContents = initialText ? initialText : "";
-  mEntry.mFilter = pParam ? ITextEntryFilter(pParam, pControl->GetTextEntryLength()) : ITextEntryFilter();
+  mEntry.Open(pControl, pText, pTextRect, initialText, pParam);
   ++mEntryGeneration;
   Wake();
 }
@@ -653,7 +646,7 @@ void IGraphicsX11::ForceEndUserEdit()
 {
   Scope s(this);
   if (!mEntry.mOpen) return;
-  mEntry = TextEntry();
+  mEntry = ITextEntry();
   SetAllControlsDirty();
   Wake();
 }
@@ -661,15 +654,7 @@ void IGraphicsX11::ForceEndUserEdit()
 void IGraphicsX11::CommitTextEntry()
 {
   Scope s(this);
-  if (!mEntry.mOpen) return;
-  // Taken out first: the text is applied once, even if applying it opens
-  // another field.
-  TextEntry entry = mEntry;
-  mEntry = TextEntry();
-  if (entry.mParam)
-    SetFromStringAfterPrompt(entry.mControl, entry.mParam, entry.mContents.c_str());
-  else
-    entry.mControl->TextFromTextEntry(entry.mContents.c_str());
+  if (!mEntry.Commit(this)) return;
   SetAllControlsDirty();
   Wake();
 }

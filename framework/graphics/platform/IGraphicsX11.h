@@ -40,7 +40,7 @@
 #include <thread>
 
 #include "framework/graphics/IGraphics.h"
-#include "framework/graphics/ITextEntryFilter.h"
+#include "framework/graphics/ITextEntry.h"
 #include "framework/graphics/platform/X11PopupMenu.h"
 
 class X11Connection;
@@ -115,17 +115,6 @@ public:
   bool TextEntryIsOpen();
 
 private:
-  struct TextEntry
-  {
-    bool mOpen = false;
-    IControl* mControl = nullptr;
-    IParam* mParam = nullptr;
-    IText mText;
-    IRECT mRect;
-    std::string mContents;
-    ITextEntryFilter mFilter;
-  };
-
   // ---- The editor's thread ----
   void Run();
   void Tick();
@@ -196,7 +185,7 @@ private:
   bool mForwarded[256] = {};
 
   // Under the editor's lock.
-  TextEntry mEntry;
+  ITextEntry mEntry;
   unsigned mEntryGeneration = 0;  // counts the fields opened
   IRECT mPendingPresent;          // drawn on other threads, to present
   bool mWantHiddenCursor = false;
