@@ -48,6 +48,9 @@ bool LV2EditorUI::Open(IEffectLV2* plug, uintptr_t parent)
 {
   mLink = plug->AttachUI();
   if (!mLink) return false;
+  // A grab, a value and a release per parameter at most: the idle calls then
+  // never allocate while they hold the instance mutex the audio thread needs.
+  mChanges.reserve(3 * static_cast<size_t>(plug->NParams()));
   void* window = nullptr;
   int w = 0, h = 0;
   {
