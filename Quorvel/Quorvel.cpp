@@ -44,7 +44,7 @@ Quorvel::Quorvel(IInstanceInfo instanceInfo)
 
   // Allocated here, never on the audio thread. Without it the sines are
   // computed as they come.
-  mSineStore.reset(new (std::nothrow) double[kSineStoreSize]);
+  mSineStore.reset(new (std::nothrow) float[kSineStoreSize]);
 }
 
 Quorvel::~Quorvel() = default;

@@ -9,7 +9,9 @@
 // The class holds the whole engine state; the work is split by subject:
 //   Quorvel.cpp           construction, host notifications, note callbacks
 //   QuorvelRender.cpp     the render loop: host transport, bar position
-//   QuorvelSequencer.cpp  the per-sample step sequencer and gate stage
+//   QuorvelSequencer.h    the per-sample step sequencer and gate stage (inline,
+//                         for the render loop)
+//   QuorvelSequencer.cpp  the sequencer's step timing
 //   QuorvelParams.cpp     the parameter table, CreateParams, OnParamChange
 //   QuorvelPresets.cpp    the factory programs
 //   QuorvelEditor.cpp     the editor (laid out by QuorvelLayout.h) and its step lights
@@ -165,12 +167,13 @@ private:
   // ---- Recalled LFO sines --------------------------------------------------------
   // Both LFOs restart at every bar and then advance by a fixed increment, so the
   // sines of a bar are those of the bar before: recorded once, recalled after.
-  // One store, allocated with the instance: both LFOs at one rate share all of
-  // it, two rates get half each. Its size bounds the memory an instance adds:
-  // a whole bar fits up to 96 kHz at 125 BPM (shared) or 48 kHz at 125 BPM
-  // (halves); past that, the rest of a bar is computed as it comes.
+  // One store (four bytes a sample), allocated with the instance: both LFOs at
+  // one rate share all of it, two rates get half each. Its size bounds the
+  // memory an instance adds: a whole bar fits up to 96 kHz at 125 BPM (shared)
+  // or 48 kHz at 125 BPM (halves); past that, the rest of a bar is computed as
+  // it comes.
   static constexpr int32_t kSineStoreSize = 184320;
-  std::unique_ptr<double[]> mSineStore;
+  std::unique_ptr<float[]> mSineStore;
   SineRecord mFilterLFOSines;
   SineRecord mAmpLFOSines;
   SineRecord* mAmpLFOSineSource = &mAmpLFOSines;  // the filter LFO's when the rates match

@@ -1,5 +1,7 @@
 #include "Quorvel/HostNumbers.h"
 #include "Quorvel/Quorvel.h"
+#include "Quorvel/QuorvelSequencer.h"
+#include "Quorvel/blocks/FilterPair.h"
 
 void Quorvel::beginBlock()
 {
@@ -46,7 +48,7 @@ void Quorvel::beginBlock()
 
 void Quorvel::planLFOSines()
 {
-  double* store = mSineStore.get();
+  float* store = mSineStore.get();
   const int32_t size = store ? kSineStoreSize : 0;
   const double filterIncrement = mFilterLFO.getPhaseIncrement();
   const double ampIncrement = mAmpLFO.getPhaseIncrement();
@@ -100,6 +102,10 @@ void Quorvel::ProcessDoubleReplacing(double** inputs, double** outputs, int nFra
   double* outL = outputs[0];
   double* outR = outputs[1];
   const double dry = 1 - mDryWet;
+  // The filters' memories stay in registers for the block: every sample's
+  // result depends on the sample before through them, and a trip through
+  // memory would add its latency to that chain.
+  FilterPair filters(mFilterL, mFilterR);
   for (int s = 0; s < nFrames; ++s)
   {
     if (mMidiMode == 1) mMIDIReceiver.advance();
@@ -119,11 +125,14 @@ void Quorvel::ProcessDoubleReplacing(double** inputs, double** outputs, int nFra
     // Both inputs are read before either output is written (in place is fine).
     const double xL = inL[s];
     const double xR = inR[s];
-    const double wetL = mFilterL.process(xL) * c.level;
-    const double wetR = mFilterR.process(xR) * c.level;
+    double yL, yR;
+    filters.process(xL, xR, &yL, &yR);
+    const double wetL = yL * c.level;
+    const double wetR = yR * c.level;
     outL[s] = dry * xL + c.wetGain * wetL * 0.5;
     outR[s] = dry * xR + c.wetGain * wetR * 0.5;
   }
+  filters.store();
 
   mShownStep = mCurrentStep;
 }

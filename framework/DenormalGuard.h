@@ -10,14 +10,23 @@
 class DenormalGuard
 {
 public:
-  DenormalGuard() : mSaved(_mm_getcsr()) { _mm_setcsr(mSaved | kFlushToZero | kDenormalsAreZero); }
-  ~DenormalGuard() { _mm_setcsr(mSaved); }
+  // Many hosts run their audio threads with both modes on already; writing the
+  // control register costs more than reading it, so it is written only to change it.
+  DenormalGuard() : mSaved(_mm_getcsr())
+  {
+    if ((mSaved & kBoth) != kBoth) _mm_setcsr(mSaved | kBoth);
+  }
+  ~DenormalGuard()
+  {
+    if ((mSaved & kBoth) != kBoth) _mm_setcsr(mSaved);
+  }
   DenormalGuard(const DenormalGuard&) = delete;
   DenormalGuard& operator=(const DenormalGuard&) = delete;
 
 private:
   static constexpr unsigned kFlushToZero = 0x8000;
   static constexpr unsigned kDenormalsAreZero = 0x0040;
+  static constexpr unsigned kBoth = kFlushToZero | kDenormalsAreZero;
   unsigned mSaved;
 };
 #else

@@ -1,14 +1,11 @@
 #include "framework/IProcessFrame.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "framework/HostFloats.h"
 
 namespace
 {
@@ -23,41 +20,6 @@ void ChannelRange(int idx, int n, int count, int* pBegin, int* pEnd)
   }
   *pBegin = idx;
   *pEnd = (static_cast<long long>(idx) + n < count) ? idx + n : count;
-}
-
-// A float as the host receives it: a subnormal one becomes the zero of its sign
-// (the exponent field is 0 for zeros and subnormals alike).
-inline float ToHostFloat(float f)
-{
-  uint32_t bits;
-  std::memcpy(&bits, &f, sizeof(bits));
-  if ((bits & 0x7F800000u) == 0) bits &= 0x80000000u;
-  std::memcpy(&f, &bits, sizeof(f));
-  return f;
-}
-
-// n doubles converted to float into the host's buffer, or added to what it holds,
-// each result as ToHostFloat hands it over. Four at a time where the processor
-// has SSE2 (the same roundings and sums, lane by lane), the rest one by one.
-void ConvertToHost(const double* src, float* dst, int n, bool accumulate)
-{
-  int s = 0;
-#if defined(__SSE2__)
-  const __m128i exponent = _mm_set1_epi32(0x7F800000);
-  const __m128i magnitude = _mm_set1_epi32(0x7FFFFFFF);
-  for (; s + 4 <= n; s += 4)
-  {
-    __m128 v = _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(src + s)), _mm_cvtpd_ps(_mm_loadu_pd(src + s + 2)));
-    if (accumulate) v = _mm_add_ps(_mm_loadu_ps(dst + s), v);
-    const __m128i bits = _mm_castps_si128(v);
-    const __m128i tiny = _mm_cmpeq_epi32(_mm_and_si128(bits, exponent), _mm_setzero_si128());
-    _mm_storeu_ps(dst + s, _mm_castsi128_ps(_mm_andnot_si128(_mm_and_si128(tiny, magnitude), bits)));
-  }
-#endif
-  if (accumulate)
-    for (; s < n; ++s) dst[s] = ToHostFloat(dst[s] + static_cast<float>(src[s]));
-  else
-    for (; s < n; ++s) dst[s] = ToHostFloat(static_cast<float>(src[s]));
 }
 
 // Zero-filled scratch of the given size; the array entry follows the storage when
@@ -210,17 +172,21 @@ void IProcessFrame::SetBlockSize(int blockSize)
   for (InChannel& ch : mInChannels) ResizeScratch(ch, ch.mSrc, size, false);
   for (OutChannel& ch : mOutChannels) ResizeScratch(ch, ch.mDest, size, false);
   mBlockSize = blockSize;
+  mScratchFrames = blockSize;
 }
 
 void IProcessFrame::EnsureScratch(int nFrames)
 {
+  // Asked on every block: one comparison while the host keeps to its block size.
+  if (nFrames <= mScratchFrames) return;
   // A host that processes more frames than it announced: grow (the only allocation
   // on this path) and keep the content.
-  const size_t need = static_cast<size_t>(nFrames > 0 ? nFrames : 0);
+  const size_t need = static_cast<size_t>(nFrames);
   for (InChannel& ch : mInChannels)
     if (ch.mScratch.size() < need) ResizeScratch(ch, ch.mSrc, need, true);
   for (OutChannel& ch : mOutChannels)
     if (ch.mScratch.size() < need) ResizeScratch(ch, ch.mDest, need, true);
+  mScratchFrames = nFrames;
 }
 
 void IProcessFrame::ZeroScratchBuffers()
@@ -243,22 +209,21 @@ void IProcessFrame::AttachHostInputs(int idx, int n, T** ppData, int nFrames)
     InChannel& ch = mInChannels[static_cast<size_t>(i)];
     if (!ch.mConnected) continue;
     T* p = ppData ? ppData[hostIdx++] : nullptr;
-    if constexpr (std::is_same<T, double>::value)
-    {
-      // 64-bit input is read where the host keeps it.
-      if (p)
-      {
-        *ch.mSrc = p;
-        continue;
-      }
-    }
-    // 32-bit input is converted into the scratch, exactly: every float, a
-    // subnormal one too, is a normal double. Missing input reads silence.
     double* scratch = ch.mScratch.data();
     if (p)
-      for (int s = 0; s < nFrames; ++s) scratch[s] = p[s];
+    {
+      // 64-bit input is read where the host keeps it; 32-bit input is converted
+      // into the scratch.
+      if constexpr (std::is_same<T, double>::value)
+        scratch = p;
+      else
+        HostFloatsToDoubles(p, scratch, nFrames);
+    }
     else
+    {
+      // Missing input reads silence.
       std::fill(ch.mScratch.begin(), ch.mScratch.end(), 0.0);
+    }
     *ch.mSrc = scratch;
   }
 }
@@ -315,6 +280,6 @@ void IProcessFrame::ConvertOutputs(int nFrames, bool accumulate)
   for (OutChannel& ch : mOutChannels)
   {
     if (!ch.mConnected || !ch.mFloatDest) continue;
-    ConvertToHost(*ch.mDest, ch.mFloatDest, nFrames, accumulate);
+    DoublesToHostFloats(*ch.mDest, ch.mFloatDest, nFrames, accumulate);
   }
 }

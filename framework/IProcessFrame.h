@@ -112,4 +112,5 @@ private:
   std::vector<OutChannel> mOutChannels;
   std::string mBusLabels[2][2];  // [input, output][bus 0, 1]
   int mBlockSize = 0;
+  int mScratchFrames = 0;  // every scratch buffer holds at least this many samples
 };

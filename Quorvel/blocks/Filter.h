@@ -58,26 +58,52 @@ public:
   // cutoff approaches its ceiling (101 at cutoff 0.99 and resonance 1).
   void updateFeedback() { mFeedbackAmount = mResonance + mResonance / (1.0 - effectiveCutoff()); }
 
+  // The four stage memories. A render loop that runs many samples through a
+  // filter takes them out into a local (where they stay in registers instead of
+  // making a round trip through memory every sample), runs processWith on it and
+  // puts them back; process() does the same for one sample.
+  struct Memories
+  {
+    double b0, b1, b2, b3;
+  };
+  Memories memories() const { return {mBuf[0], mBuf[1], mBuf[2], mBuf[3]}; }
+  void setMemories(const Memories& m)
+  {
+    mBuf[0] = m.b0;
+    mBuf[1] = m.b1;
+    mBuf[2] = m.b2;
+    mBuf[3] = m.b3;
+  }
+
   double process(double input)
   {
-    const double c = effectiveCutoff();
+    Memories m = memories();
+    const double output = processWith(m, input, effectiveCutoff(), mFeedbackAmount, mMode);
+    setMemories(m);
+    return output;
+  }
+
+  // One sample through memories m with cutoff c (effectiveCutoff()), feedback
+  // amount fb (getFeedbackAmount()) and mode.
+  static double processWith(Memories& m, double input, double c, double fb, FilterMode mode)
+  {
     // Each memory is limited as soon as it is computed, so the next stage and the
     // output already see the limited value.
-    mBuf[0] = limitStage(((mBuf[0] - mBuf[1]) * mFeedbackAmount + (input - mBuf[0])) * c + mBuf[0]);
-    mBuf[1] = limitStage((mBuf[0] - mBuf[1]) * c + mBuf[1]);
-    mBuf[2] = limitStage((mBuf[1] - mBuf[2]) * c + mBuf[2]);
-    mBuf[3] = limitStage((mBuf[2] - mBuf[3]) * c + mBuf[3]);
+    m.b0 = limitStage(((m.b0 - m.b1) * fb + (input - m.b0)) * c + m.b0);
+    m.b1 = limitStage((m.b0 - m.b1) * c + m.b1);
+    m.b2 = limitStage((m.b1 - m.b2) * c + m.b2);
+    m.b3 = limitStage((m.b2 - m.b3) * c + m.b3);
     double output = 0.0;
-    switch (mMode)
+    switch (mode)
     {
       case kFilterLowPass:
-        output = mBuf[1];
+        output = m.b1;
         break;
       case kFilterHighPass:
-        output = input - mBuf[3];
+        output = input - m.b3;
         break;
       case kFilterBandPass:
-        output = mBuf[0] - mBuf[3];
+        output = m.b0 - m.b3;
         break;
       default:
         break;
@@ -86,7 +112,7 @@ public:
     // the stage memories forever. It goes out as it came in, and the memories
     // start again from silence, so the next finite input is finite again. A
     // non-finite value in any stage shows in the last one, which depends on all.
-    if (!std::isfinite(mBuf[3])) mBuf[0] = mBuf[1] = mBuf[2] = mBuf[3] = 0.0;
+    if (!std::isfinite(m.b3)) m.b0 = m.b1 = m.b2 = m.b3 = 0.0;
     return output;
   }
 

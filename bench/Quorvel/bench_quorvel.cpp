@@ -17,6 +17,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -147,6 +149,53 @@ void BM_RealTime(benchmark::State& state, const char* path, Setting setting, boo
   Report(state, block);
 }
 
+// The cost of one way of processing against another, as a ratio measured in
+// pairs: each iteration times the same stretch of audio (4096 frames) processed
+// the one way and then the other, in two instances playing the same, and the
+// ratio of the two times is kept. The median of those ratios is reported: a
+// machine whose speed drifts under other load changes both halves of a pair
+// alike, where two separate benchmarks would catch it at different moments.
+struct Way
+{
+  int block;
+  bool f32;
+};
+
+void BM_CostRatio(benchmark::State& state, const char* path, Way way, Way reference)
+{
+  constexpr int kStretch = 4096;
+  Session a, b;
+  if (!a.Open(path, kAllModulation, way.block) || !b.Open(path, kAllModulation, reference.block))
+  {
+    state.SkipWithError("the module could not be loaded");
+    return;
+  }
+  auto run = [](Session& s, Way w)
+  {
+    for (int done = 0; done < kStretch; done += w.block) w.f32 ? s.FloatBlock() : s.Block();
+  };
+  for (int i = 0; i < kWarmUpFrames / kStretch + 1; ++i)
+  {
+    run(a, way);
+    run(b, reference);
+  }
+  std::vector<double> ratios;
+  ratios.reserve(1 << 16);
+  for (auto _ : state)
+  {
+    const auto t0 = std::chrono::steady_clock::now();
+    run(a, way);
+    const auto t1 = std::chrono::steady_clock::now();
+    run(b, reference);
+    const auto t2 = std::chrono::steady_clock::now();
+    if (ratios.size() < ratios.capacity())
+      ratios.push_back(std::chrono::duration<double>(t1 - t0).count() / std::chrono::duration<double>(t2 - t1).count());
+  }
+  if (ratios.empty()) return;
+  std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+  state.counters["cost_ratio"] = ratios[ratios.size() / 2];
+}
+
 void BM_SilenceAfterLoudInput(benchmark::State& state, const char* path)
 {
   const int block = 512;
@@ -223,6 +272,12 @@ void Register(const Module& m)
                                    setting, f32)
           ->Arg(512)
           ->Arg(16);
+  // Targets: a 16-frame block at most 1.1 times the cost per frame of a 512-frame
+  // block; 32-bit processing within 5% of 64-bit.
+  benchmark::RegisterBenchmark((m.prefix + "BM_CostRatio/block16_vs_block512").c_str(), BM_CostRatio, path,
+                               Way{16, false}, Way{512, false});
+  benchmark::RegisterBenchmark((m.prefix + "BM_CostRatio/f32_vs_f64").c_str(), BM_CostRatio, path, Way{512, true},
+                               Way{512, false});
   benchmark::RegisterBenchmark((m.prefix + "BM_SilenceAfterLoudInput").c_str(), BM_SilenceAfterLoudInput, path);
   benchmark::RegisterBenchmark((m.prefix + "BM_MemoryPerInstance").c_str(), BM_MemoryPerInstance, path)->Iterations(1);
 }

@@ -224,7 +224,7 @@ void ExpectRecordedPathIsExact(double frequency, int length, int bars, int capac
 {
   Oscillator plain = running(kOscSine, frequency);
   Oscillator recalled = running(kOscSine, frequency);
-  std::vector<double> store(static_cast<size_t>(capacity));
+  std::vector<float> store(static_cast<size_t>(capacity));
   SineRecord record;
   record.setStorage(store.data(), capacity);
   record.prepare(recalled.getPhaseIncrement());
@@ -277,19 +277,23 @@ TEST(Oscillator, ThePathCountRestartsAndStopsWithANewIncrement)
 
 TEST(Oscillator, ARecordStartsAgainForAnotherIncrementAndOffThePathRecordsNothing)
 {
-  std::vector<double> store(100);
+  std::vector<float> store(100);
   SineRecord record;
   record.setStorage(store.data(), 100);
   record.prepare(0.1);
-  EXPECT_EQ(record.sineAt(0, 0.0), 0.0);
-  EXPECT_EQ(record.sineAt(1, 0.1), std::sin(0.1));
-  EXPECT_EQ(record.sineAt(5, 0.5), std::sin(0.5));  // not the next sample: computed only
-  EXPECT_EQ(record.filled(), 2);
+  for (int n = 0; n < 4; ++n) EXPECT_EQ(record.sineAt(n, 0.1 * n), std::sin(0.1 * n));
+  EXPECT_EQ(record.sineAt(3, 0.5), std::sin(0.1 * 3));  // the same sample again
+  EXPECT_EQ(record.sineAt(6, 0.6), std::sin(0.6));      // not the next sample: computed only
+  EXPECT_EQ(record.filled(), 4);
   EXPECT_EQ(record.sineAt(-1, 0.7), std::sin(0.7));  // off the path
-  EXPECT_EQ(record.filled(), 2);
-  EXPECT_EQ(record.sineAt(1, 123.0), std::sin(0.1));  // recalled, whatever the phase says
+  EXPECT_EQ(record.filled(), 4);
+  // Read again from the start: sample 3 is far enough from the start to be kept
+  // as a difference from its prediction, so it is recalled whatever the phase
+  // says (the first samples are computed from the phase again).
+  for (int n = 0; n < 3; ++n) record.sineAt(n, 0.1 * n);
+  EXPECT_EQ(record.sineAt(3, 123.0), std::sin(0.1 * 3));
   record.prepare(0.1);
-  EXPECT_EQ(record.filled(), 2);
+  EXPECT_EQ(record.filled(), 4);
   record.prepare(0.2);
   EXPECT_EQ(record.filled(), 0);
   record.prepare(std::nan(""));  // not a number: never equal, always empty
