@@ -3,9 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define QV_HOST_FLOATS_AVX 1
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace
@@ -68,45 +67,10 @@ void DoublesToHostFloatsSSE2(const double* src, float* dst, int n, bool accumula
 }
 #endif
 
-#if defined(QV_HOST_FLOATS_AVX)
-// Eight at a time. The flush compares the exponent field as a float: masked to
-// its exponent, a float is 0 exactly when it is zero or subnormal (and never
-// subnormal itself, so the host's denormal modes cannot change the answer).
-__attribute__((target("avx"))) void HostFloatsToDoublesAVX(const float* src, double* dst, int n)
-{
-  int s = 0;
-  for (; s + 8 <= n; s += 8)
-  {
-    _mm256_storeu_pd(dst + s, _mm256_cvtps_pd(_mm_loadu_ps(src + s)));
-    _mm256_storeu_pd(dst + s + 4, _mm256_cvtps_pd(_mm_loadu_ps(src + s + 4)));
-  }
-  ToDoublesFrom(s, src, dst, n);
-}
-
-__attribute__((target("avx"))) void DoublesToHostFloatsAVX(const double* src, float* dst, int n, bool accumulate)
-{
-  const __m256 exponent = _mm256_castsi256_ps(_mm256_set1_epi32(0x7F800000));
-  const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
-  int s = 0;
-  for (; s + 8 <= n; s += 8)
-  {
-    __m256 v = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(_mm256_loadu_pd(src + s))),
-                                    _mm256_cvtpd_ps(_mm256_loadu_pd(src + s + 4)), 1);
-    if (accumulate) v = _mm256_add_ps(_mm256_loadu_ps(dst + s), v);
-    const __m256 tiny = _mm256_cmp_ps(_mm256_and_ps(v, exponent), _mm256_setzero_ps(), _CMP_EQ_OQ);
-    // Tiny lanes keep their sign bit only; the others pass whole.
-    _mm256_storeu_ps(dst + s, _mm256_andnot_ps(_mm256_and_ps(tiny, magnitude), v));
-  }
-  ToHostFrom(s, src, dst, n, accumulate);
-}
-
-#endif
-
 }  // namespace
 
 HostFloatsPath BestHostFloatsPath()
 {
-  if (CanRun(HostFloatsPath::kAVX)) return HostFloatsPath::kAVX;
   if (CanRun(HostFloatsPath::kSSE2)) return HostFloatsPath::kSSE2;
   return HostFloatsPath::kOneByOne;
 }
@@ -123,21 +87,12 @@ bool CanRun(HostFloatsPath path)
 #else
       return false;
 #endif
-    case HostFloatsPath::kAVX:
-#if defined(QV_HOST_FLOATS_AVX)
-      return __builtin_cpu_supports("avx");
-#else
-      return false;
-#endif
   }
   return false;
 }
 
 void HostFloatsToDoubles(const float* src, double* dst, int n, HostFloatsPath path)
 {
-#if defined(QV_HOST_FLOATS_AVX)
-  if (path == HostFloatsPath::kAVX && CanRun(path)) return HostFloatsToDoublesAVX(src, dst, n);
-#endif
 #if defined(__SSE2__)
   if (path != HostFloatsPath::kOneByOne) return HostFloatsToDoublesSSE2(src, dst, n);
 #endif
@@ -146,9 +101,6 @@ void HostFloatsToDoubles(const float* src, double* dst, int n, HostFloatsPath pa
 
 void DoublesToHostFloats(const double* src, float* dst, int n, bool accumulate, HostFloatsPath path)
 {
-#if defined(QV_HOST_FLOATS_AVX)
-  if (path == HostFloatsPath::kAVX && CanRun(path)) return DoublesToHostFloatsAVX(src, dst, n, accumulate);
-#endif
 #if defined(__SSE2__)
   if (path != HostFloatsPath::kOneByOne) return DoublesToHostFloatsSSE2(src, dst, n, accumulate);
 #endif

@@ -5,12 +5,13 @@
 // elsewhere four (SSE2) or one.
 
 // The ways to convert: every one gives the same numbers. The best one the
-// processor can run is the default; tests run each of them.
+// processor can run is the default; tests run each of them. (Eight at a time
+// with AVX was tried and dropped: switching the vector width with every small
+// block cost more than it saved.)
 enum class HostFloatsPath
 {
   kOneByOne,
-  kSSE2,  // four at a time
-  kAVX    // eight at a time
+  kSSE2  // four at a time
 };
 HostFloatsPath BestHostFloatsPath();
 bool CanRun(HostFloatsPath path);

@@ -27,7 +27,7 @@ float Expected(double value, float held, bool accumulate)
   return f;
 }
 
-const HostFloatsPath kPaths[] = {HostFloatsPath::kOneByOne, HostFloatsPath::kSSE2, HostFloatsPath::kAVX};
+const HostFloatsPath kPaths[] = {HostFloatsPath::kOneByOne, HostFloatsPath::kSSE2};
 
 // Every way of converting, over every length up to a few vector widths (so the
 // one-by-one tails are covered) and values that land anywhere: normal,
