@@ -11,7 +11,7 @@
 enum class HostFloatsPath
 {
   kOneByOne,
-  kSSE2  // four at a time
+  kSSE2  // in vectors of two and four
 };
 HostFloatsPath BestHostFloatsPath();
 bool CanRun(HostFloatsPath path);

@@ -60,8 +60,13 @@ TEST(HostFloats, EveryPathHandsOverTheSameNumbers)
         }
         dst[n] = expected[n] = 42.0f;  // past the end: untouched
         DoublesToHostFloats(src.data(), dst.data(), n, accumulate, path);
+        // A NaN is a NaN: which of two NaNs a sum passes on depends on the order
+        // the compiler puts the operands in, and no host looks at the payload.
         for (int i = 0; i <= n; ++i)
+        {
+          if (std::isnan(dst[i]) && std::isnan(expected[i])) continue;
           ASSERT_EQ(Bits(dst[i]), Bits(expected[i])) << "n " << n << " sample " << i << " accumulate " << accumulate;
+        }
 
         std::vector<float> in(static_cast<size_t>(n));
         std::vector<double> out(static_cast<size_t>(n) + 1, 42.0);
