@@ -58,10 +58,11 @@ public:
   // cutoff approaches its ceiling (101 at cutoff 0.99 and resonance 1).
   void updateFeedback() { mFeedbackAmount = mResonance + mResonance / (1.0 - effectiveCutoff()); }
 
-  // The four stage memories. A render loop that runs many samples through a
-  // filter takes them out into a local (where they stay in registers instead of
-  // making a round trip through memory every sample), runs processWith on it and
-  // puts them back; process() does the same for one sample.
+  // The four stage memories. Code that runs many samples through a filter (the
+  // stereo FilterPair) takes them out for a whole block, where they stay in
+  // registers instead of making a round trip through memory every sample, runs
+  // processWith on them and puts them back; process() does the same for one
+  // sample.
   struct Memories
   {
     double b0, b1, b2, b3;

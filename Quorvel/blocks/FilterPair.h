@@ -24,10 +24,7 @@ public:
     const Filter::Memories r = right.memories();
     mSameMode = left.getFilterMode() == right.getFilterMode();
 #if defined(__SSE2__)
-    mB0 = _mm_set_pd(r.b0, l.b0);
-    mB1 = _mm_set_pd(r.b1, l.b1);
-    mB2 = _mm_set_pd(r.b2, l.b2);
-    mB3 = _mm_set_pd(r.b3, l.b3);
+    SetLanes(l, r);
 #else
     mL = l;
     mR = r;
@@ -129,6 +126,11 @@ private:
     Filter::Memories r = Lane(1);
     *outL = Filter::processWith(l, inL, cL, mLeft.getFeedbackAmount(), mLeft.getFilterMode());
     *outR = Filter::processWith(r, inR, cR, mRight.getFeedbackAmount(), mRight.getFilterMode());
+    SetLanes(l, r);
+  }
+
+  void SetLanes(const Filter::Memories& l, const Filter::Memories& r)
+  {
     mB0 = _mm_set_pd(r.b0, l.b0);
     mB1 = _mm_set_pd(r.b1, l.b1);
     mB2 = _mm_set_pd(r.b2, l.b2);
